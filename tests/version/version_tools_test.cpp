@@ -1,57 +1,44 @@
+// SPDX-License-Identifier: MIT
 // The version tools, run as users and scripts run them.
 #include "run_process.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using testing_support::Invocation;
 using testing_support::Outcome;
 using testing_support::run;
+using testing_support::Stdin;
 using testing_support::Stdout;
-namespace fs = std::filesystem;
 
 const std::string client_tool = QUARN2_TOOL;
 const std::string vadel_tool = VADEL_TOOL;
-// The line of the stand-in client library and its counting variant.
-const std::string standin_line = std::string("QUARN-client-") + QUARN2_STANDIN_TEXT + "\n";
+// What this build was configured to report; that a plain build reports the
+// documented 1.24.3 is shown by a plain build of its own.
 const std::string vadel_line = std::string("quarn-vadel--") + VADEL_VERSION + "\n";
 
-// A libquarn2.so.2 variant, found ahead of the program's own run path.
+// A libquarn2.so.2 variant, found ahead of any other.
 std::string with_client_library(const std::string &variant)
 {
     return "LD_LIBRARY_PATH=" + std::string(QUARN2_VARIANTS) + "/" + variant;
 }
+// The client library that reports "2.0.0", whatever the build links against.
+const std::string documented_client = with_client_library("documented");
+const std::string documented_line = "QUARN-client-2.0.0\n";
 
-// A copy of a tool in a folder of its own, where its run path leads nowhere.
-class CopiedTool : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!BUILT_AGAINST_STANDINS) {
-            GTEST_SKIP() << "installed libraries are found wherever the program is";
-        }
-        folder_ = fs::temp_directory_path() / ("version-tools-" + std::to_string(::getpid()));
-        fs::create_directories(folder_ / "bin");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string copy(const std::string &tool)
-    {
-        const fs::path target = folder_ / "bin" / fs::path(tool).filename();
-        fs::copy_file(tool, target, fs::copy_options::overwrite_existing);
-        return target;
-    }
-
-    fs::path folder_;
-};
+void expect_only_the_line(const Outcome &outcome, const std::string &line)
+{
+    EXPECT_FALSE(outcome.timed_out) << "still running after its line";
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, line);
+    EXPECT_EQ(outcome.err, "");
+}
 
 struct Arguments {
     const char *name;
@@ -63,22 +50,8 @@ class AnyArguments : public testing::TestWithParam<Arguments> {};
 
 TEST_P(AnyArguments, PrintExactlyTheLineAndNothingElse)
 {
-    const Outcome client = run({client_tool, GetParam().args, {}});
-    EXPECT_TRUE(client.exited);
-    EXPECT_EQ(client.status, 0);
-    if (BUILT_AGAINST_STANDINS) {
-        EXPECT_EQ(client.out, standin_line);
-    } else {
-        // An installed client library's text is its own; the line's form is not.
-        EXPECT_THAT(client.out, testing::MatchesRegex("QUARN-client-[^\n]*\n"));
-    }
-    EXPECT_EQ(client.err, "");
-
-    const Outcome vadel = run({vadel_tool, GetParam().args, {}});
-    EXPECT_TRUE(vadel.exited);
-    EXPECT_EQ(vadel.status, 0);
-    EXPECT_EQ(vadel.out, vadel_line);
-    EXPECT_EQ(vadel.err, "");
+    expect_only_the_line(run({client_tool, GetParam().args, {documented_client}}), documented_line);
+    expect_only_the_line(run({vadel_tool, GetParam().args, {}}), vadel_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{"empty", {""}}),
     [](const testing::TestParamInfo<Arguments> &info) { return info.param.name; });
 
+struct Input {
+    const char *name;
+    Stdin in;
+    friend void PrintTo(const Input &i, std::ostream *os) { *os << i.name; }
+};
+
+class AnyInput : public testing::TestWithParam<Input> {};
+
+// The tools read nothing: an input that never ends does not hold them up,
+// and none at all does not trouble them.
+TEST_P(AnyInput, IsNeverRead)
+{
+    Invocation client{client_tool, {}, {documented_client}};
+    client.in = GetParam().in;
+    client.timeout_seconds = 5;
+    expect_only_the_line(run(client), documented_line);
+
+    Invocation vadel{vadel_tool, {}, {}};
+    vadel.in = GetParam().in;
+    vadel.timeout_seconds = 5;
+    expect_only_the_line(run(vadel), vadel_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(VersionTools, AnyInput,
+                         testing::Values(Input{"endless", Stdin::endless}, Input{"closed", Stdin::closed},
+                                         Input{"empty", Stdin::empty}),
+                         [](const testing::TestParamInfo<Input> &info) { return info.param.name; });
+
 struct ClientLibrary {
     const char *variant;
     std::string line;
@@ -98,26 +99,31 @@ struct ClientLibrary {
 class InstalledClientLibrary : public testing::TestWithParam<ClientLibrary> {};
 
 // The line follows the library found at run time, with no rebuild, byte for
-// byte.
+// byte: no text is trimmed, quoted or read as a format.
 TEST_P(InstalledClientLibrary, DecidesTheLine)
 {
-    const Outcome outcome = run({client_tool, {}, {with_client_library(GetParam().variant)}});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, GetParam().line);
-    EXPECT_EQ(outcome.err, "");
+    expect_only_the_line(run({client_tool, {}, {with_client_library(GetParam().variant)}}), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ClientVersion, InstalledClientLibrary,
     testing::Values(ClientLibrary{"other", "QUARN-client-9.9.9-other build\n"},
-                    ClientLibrary{"empty", "QUARN-client-\n"}),
+                    ClientLibrary{"empty", "QUARN-client-\n"},
+                    ClientLibrary{"conversions", "QUARN-client-%s%n%d%%%99999x %p\n"},
+                    ClientLibrary{"long", "QUARN-client-" + [] {
+                        std::string text;
+                        for (int i = 0; i < 1000; ++i) {
+                            text += "0123456789";
+                        }
+                        return text;
+                    }() + "\n"}),
     [](const testing::TestParamInfo<ClientLibrary> &info) { return info.param.variant; });
 
 TEST(ClientVersion, AsksTheLibraryExactlyOnce)
 {
     const Outcome outcome = run({client_tool, {"a", "b"}, {with_client_library("counting")}});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, standin_line);
+    EXPECT_EQ(outcome.out, "QUARN-client-counted\n");
     EXPECT_EQ(outcome.err, "quarn2 stand-in: 1 call(s)\n");
 }
 
@@ -138,18 +144,26 @@ TEST(ClientVersion, LibraryWithoutTheFunctionStopsTheLoader)
     EXPECT_NE(outcome.err.find("undefined symbol: quarn2_version"), std::string::npos) << outcome.err;
 }
 
-TEST_F(CopiedTool, MissingLibrariesStopTheLoader)
+TEST(VadelVersion, FollowsThePackageVersionOfTheBuild)
 {
-    struct {
+    expect_only_the_line(run({VADEL_TOOL_7, {}, {}}), "quarn-vadel--7.0.1~rc2\n");
+}
+
+// A loader that finds neither library anywhere (run path, LD_LIBRARY_PATH,
+// the system's folders), whatever is installed here.
+TEST(VersionTools, MissingLibrariesStopTheLoader)
+{
+    const struct {
         std::string tool;
         const char *library;
     } cases[] = {{client_tool, "libquarn2.so.2"}, {vadel_tool, "libquarn_vadel.so.1"}};
     for (const auto &c : cases) {
-        const Outcome outcome = run({copy(c.tool), {}, {"LD_LIBRARY_PATH="}});
+        const Outcome outcome = run({c.tool, {}, {"LD_AUDIT=" HIDE_LIBRARIES, documented_client}});
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.status, 127) << c.tool;
         EXPECT_EQ(outcome.out, "") << c.tool;
-        EXPECT_NE(outcome.err.find(std::string(c.library) + ": cannot open shared object file"),
+        EXPECT_NE(outcome.err.find(std::string("error while loading shared libraries: ") + c.library +
+                                   ": cannot open shared object file"),
                   std::string::npos)
             << outcome.err;
     }
@@ -172,7 +186,9 @@ TEST_P(UnwritableOutput, FailsWithTheReason)
         const char *name;
     } tools[] = {{client_tool, "quarn2_version"}, {vadel_tool, "quarn_vadel_version"}};
     for (const auto &tool : tools) {
-        const Outcome outcome = run({tool.tool, {}, {}, GetParam().out});
+        Invocation invocation{tool.tool, {}, {documented_client}};
+        invocation.out = GetParam().out;
+        const Outcome outcome = run(invocation);
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.status, 1) << tool.name;
         EXPECT_EQ(outcome.err, std::string(tool.name) + ": write error: " + GetParam().reason + "\n");
