@@ -13,12 +13,21 @@
 # first measurement that fails, before any target is judged; timed ratios
 # are printed, not enforced.
 #
-#   bench/run.sh [BUILD_DIR]      (default: build/default)
+# Run through the build, which names the files it built:
+#   cmake --build BUILD_DIR [--config CONFIG] --target run-benchmarks
+# or by hand with each file named:
+#   bench/run.sh memory_bench=FILE pair_count=FILE quarn2_version=FILE \
+#     quarn2_version_floor=FILE quarn_vadel_version=FILE quarn_vadel_version_floor=FILE
 set -euo pipefail
 # A failure inside $(...) fails the script too.
 shopt -s inherit_errexit
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/default}
+declare -A file=()
+for named in "$@"; do
+  file[${named%%=*}]=${named#*=}
+done
+for name in memory_bench pair_count quarn2_version quarn2_version_floor quarn_vadel_version quarn_vadel_version_floor; do
+  [[ -x ${file[$name]:-} ]] || { echo "bench/run.sh: give $name=FILE, an executable built file"; exit 2; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 missed=0
@@ -36,17 +45,13 @@ pair_target=15          # instructions a pop+push pair costs beyond malloc+free
 # loader is tens to a few hundred, which it absorbs.
 declare -A startup_target=([quarn2_version]=7724 [quarn_vadel_version]=7688)
 
-if [[ ! -x $build/bench/memory_bench ]]; then
-  echo "no benchmarks in $build: configure it with -DBUILD_BENCHMARKS=ON (Google Benchmark: libbenchmark-dev)"
-  exit 1
-fi
 if [[ ! -f $compare ]]; then
   echo "no $compare: install libbenchmark-tools (and python3-scipy for its U test)"
   exit 1
 fi
 rounds=${BENCH_ROUNDS:-31}
 echo "== Time (Google Benchmark: $rounds rounds, every round all cases in a new random order)"
-"$build/bench/memory_bench" --benchmark_enable_random_interleaving=true \
+"${file[memory_bench]}" --benchmark_enable_random_interleaving=true \
   --benchmark_repetitions="$rounds" --benchmark_min_time=0.05 --benchmark_display_aggregates_only=true \
   --benchmark_out="$work/time.json" --benchmark_out_format=json >/dev/null
 # compared FAMILY_A FAMILY_B TITLE: compare.py sets B's cases beside A's of
@@ -77,8 +82,8 @@ instructions() { # instructions COMMAND... -> total instructions of the run
 pairs=100000
 per_pair() { # per_pair MODE -> instructions per pair, start-up removed
   local with without
-  with=$(instructions "$build/bench/pair_count" "$1" "$pairs")
-  without=$(instructions "$build/bench/pair_count" "$1" 0)
+  with=$(instructions "${file[pair_count]}" "$1" "$pairs")
+  without=$(instructions "${file[pair_count]}" "$1" 0)
   awk -v a="$with" -v b="$without" -v n=$pairs 'BEGIN {printf "%.1f", (a - b) / n}'
 }
 lib=$(per_pair library)
@@ -91,12 +96,12 @@ printf 'pop+push pair %s, malloc+free pair %s: +%s (target <= +%s: %s)\n' \
 
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '; }
 for tool in quarn2_version quarn_vadel_version; do
-  floor=$build/bench/${tool}_floor
-  if [[ $(needed "$build/version/$tool") != "$(needed "$floor")" ]]; then
-    echo "$tool and its floor need different libraries: $(needed "$build/version/$tool")/ $(needed "$floor")"
+  floor=${file[${tool}_floor]}
+  if [[ $(needed "${file[$tool]}") != "$(needed "$floor")" ]]; then
+    echo "$tool and its floor need different libraries: $(needed "${file[$tool]}")/ $(needed "$floor")"
     exit 1
   fi
-  own=$(instructions "$build/version/$tool")
+  own=$(instructions "${file[$tool]}")
   bare=$(instructions "$floor")
   distance=$((own - bare))
   verdict=meets

@@ -6,12 +6,13 @@
 # switches its own code was compiled with, and what the build declares of
 # it: its optimisation level and its fortification.
 #
-#   check_deliverable.sh BUILD_DIR DELIVERABLE [OPTIMISATION [FORTIFY]]
+#   check_deliverable.sh DELIVERABLE FILE OBJECTS [OPTIMISATION [FORTIFY]]
 #
+# FILE is the built deliverable, OBJECTS its own object files, joined by ":".
 # OPTIMISATION (-O0, -O2, -O3, -Os) and FORTIFY (none, 2, 3) are what the
 # build's preset declares; a build that declares nothing has them not read.
 set -uo pipefail
-build=$1 deliverable=$2 optimisation=${3:-} fortify=${4:-}
+deliverable=$1 file=$2 objects=$3 optimisation=${4:-} fortify=${5:-}
 
 # What each deliverable is, needs, imports and exports. Imports include the
 # weak ones of the C library's start files, which every program has.
@@ -19,25 +20,21 @@ start_files="__libc_start_main __cxa_finalize __gmon_start__ _ITM_deregisterTMCl
 imports_expected="" soname="" frames=""
 case $deliverable in
   quarn2_version)
-    kind=program file=version/quarn2_version
-    objects=version/CMakeFiles/quarn2_version.dir/quarn2_version.cpp.o
+    kind=program
     needed="libquarn2.so.2 libc.so.6"
     imports_expected="$start_files quarn2_version fflush" ;;
   quarn_vadel_version)
-    kind=program file=version/quarn_vadel_version
-    objects=version/CMakeFiles/quarn_vadel_version.dir/quarn_vadel_version.cpp.o
+    kind=program
     needed="libquarn_vadel.so.1 libc.so.6"
     imports_expected="$start_files exit fflush" ;;
   orvek_memory_debug)
-    kind=library file=memory/liborvek_memory_debug.so.0
-    objects=memory/CMakeFiles/orvek_memory_debug.dir/orvek_memory.cpp.o
+    kind=library
     needed="libc.so.6"
     soname=liborvek_memory_debug.so.0
     # The functions that call into the C library before they return.
     frames="orvek_memory_init orvek_memory_push_node orvek_memory_destroy" ;;
   *) echo "unknown deliverable $deliverable"; exit 2 ;;
 esac
-file=$build/$file objects=$build/$objects
 
 # shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
@@ -64,8 +61,10 @@ expect "every import bound at load (BIND_NOW, FLAGS_1 NOW)" \
 expect "GNU_RELRO segment" grep -q 'GNU_RELRO' <<<"$segments"
 expect "no text relocations" bash -c '! grep -q TEXTREL <<<"$1"' _ "$dynamic"
 expect "stack not executable" grep -Eq 'GNU_STACK.* RW  ' <<<"$segments"
+# A build-tree program runs with its stand-in alone, wherever the generator
+# put the two (a folder per configuration with a multi-config one).
 expect "no run path outside the build tree's stand-ins" \
-  bash -c '! grep -E "R(UN)?PATH" <<<"$1" | grep -v "\[\$ORIGIN/\.\./stand-ins/[a-z_0-9]*\]"' _ "$dynamic"
+  bash -c '! grep -E "R(UN)?PATH" <<<"$1" | grep -Ev "\[\\\$ORIGIN/(\.\./)+stand-ins/[A-Za-z_0-9]+(/[A-Za-z]+)?\]"' _ "$dynamic"
 
 # Needed libraries: exactly these, so no C++ runtime comes along.
 actual_needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')

@@ -6,12 +6,12 @@
 # run with the checkers' default options. Each report must name the user's
 # own functions, in the section of the report where they belong.
 #
-#   user_reports.sh asan|tsan|memcheck COMPILER BUILD_DIR [instrumented]
+#   user_reports.sh asan|tsan|memcheck COMPILER INSTALLED_LIBDIR [instrumented]
 #
 # "instrumented": the library itself was built for ThreadSanitizer, so its
 # callers' frames show too.
 set -uo pipefail
-checker=$1 compiler=$2 build=$3 library_build=${4:-plain}
+checker=$1 compiler=$2 installed=$3 library_build=${4:-plain}
 here=$(dirname "$0")
 # shellcheck source=../support/expect.sh
 source "$here/../support/expect.sh"
@@ -24,8 +24,7 @@ need pkg-config pkgconf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-libdir=$(install_for_user "$build" "$work/prefix") || exit 1
-export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
+use_installed "$installed"
 unset ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS
 case $checker in
   asan) switch=-fsanitize=address ;;
@@ -36,10 +35,8 @@ esac
 if ! "$compiler" -g $switch "$here/misuse.c" $(pkg-config --cflags --libs orvek_memory_debug) \
   -o "$work/misuse" 2>"$work/cc.log"; then
   cat "$work/cc.log"
-  if [[ $compiler == clang* && $switch != "" ]] && grep -q 'libclang_rt\|cannot find.*clang_rt' "$work/cc.log" &&
-    [[ ${CI:-} != true ]]; then
-    echo "skip: clang's sanitizer runtime is not installed (Debian: libclang-rt-dev)"
-    exit 77
+  if [[ $compiler == clang* && $switch != "" ]] && grep -q 'libclang_rt\|cannot find.*clang_rt' "$work/cc.log"; then
+    skip_or_fail "clang's sanitizer runtime is not installed (Debian: libclang-rt-dev)"
   fi
   fail "$compiler $switch builds the user's program"
   finish "$checker reports"

@@ -3,16 +3,16 @@
 # What compilers make of the installed header, as a user compiles against
 # it (`cc -O2 -Wall $(pkg-config --cflags orvek_memory_debug)`):
 #
-#   compiler_checks.sh warned C|C++ BUILD_DIR
+#   compiler_checks.sh warned C|C++ INSTALLED_LIBDIR
 #       GCC warns at each line of the user's misuse program marked
 #       "warned:", naming each option given there, with -Wall and again with
 #       -fanalyzer added
-#   compiler_checks.sh clean gcc|clang BUILD_DIR
+#   compiler_checks.sh clean gcc|clang INSTALLED_LIBDIR
 #       correct programs compile with no warning under -Werror (with gcc,
 #       also with -fanalyzer); the project's deliberate misuses (the memory
 #       checkers' program) under -Werror; clang takes every program, the
 #       misuses too
-#   compiler_checks.sh levels gcc|clang BUILD_DIR
+#   compiler_checks.sh levels gcc|clang INSTALLED_LIBDIR
 #       the compiler takes the header at every language level it supports,
 #       with -Wall -Wextra -pedantic-errors -Werror
 set -uo pipefail
@@ -23,8 +23,7 @@ source "$here/../support/expect.sh"
 need pkg-config pkgconf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-libdir=$(install_for_user "${!#}" "$work/prefix") || exit 1
-export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
+use_installed "${!#}"
 cflags=$(pkg-config --cflags orvek_memory_debug)
 libs=$(pkg-config --libs orvek_memory_debug)
 cp "$here"/*.c "$here"/*.cpp "$here/../../docs/example.c" "$here/../checkers/misuse.c" "$work"

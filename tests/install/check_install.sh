@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a fresh prefix, moves the prefix elsewhere (the
-# installed files must not care), and uses it as a user would, one part a
-# test, so that a missing tool skips its own part alone:
+# Takes the build under test as installed for the tests, copies it elsewhere
+# as a user moving the tree would (the installed files must not care), and
+# uses it as a user would, one part a test, so that a missing tool skips its
+# own part alone:
 #   files       the installed files, NEWS, and the example program built
 #               through find_package
 #   man         the manual pages, as man shows them (man-db)
@@ -10,14 +11,17 @@
 #               answers once installed into /usr as a distribution does
 #               (pkgconf)
 #
-#   check_install.sh PART --build DIR --source DIR --libdir DIR --docdir DIR
+#   check_install.sh PART --installed PREFIX --build DIR --config CONFIG
+#                    --source DIR --libdir DIR --docdir DIR
 #                    --client-library DIR --vadel-library DIR
 set -uo pipefail
 part=$1
 shift
 while (($#)); do
   case $1 in
+    --installed) installed=$2 ;;
     --build) build=$2 ;;
+    --config) config=$2 ;;
     --source) source=$2 ;;
     --libdir) libdir=$2 ;;
     --docdir) docdir=$2 ;;
@@ -38,8 +42,7 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake --install "$build" --prefix "$work/staged" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
-mv "$work/staged" "$work/prefix"
+cp -a "$installed" "$work/prefix" || exit 1
 prefix=$work/prefix
 # The version of the installed package, as its CMake package file says.
 version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' \
@@ -125,7 +128,7 @@ fi
 
 # Into /usr, as a distribution installs: pkg-config's answers name no
 # system folder.
-DESTDIR=$work/root cmake --install "$build" --prefix /usr >"$work/install-usr.log" ||
+DESTDIR=$work/root cmake --install "$build" --config "$config" --prefix /usr >"$work/install-usr.log" ||
   { cat "$work/install-usr.log"; exit 1; }
 system_pc=$(find "$work/root/usr" -name orvek_memory_debug.pc)
 in_usr() { PKG_CONFIG_PATH="" PKG_CONFIG_LIBDIR=$(dirname "$system_pc") pkg-config "$@" orvek_memory_debug | sed "s/ *$//"; }

@@ -43,8 +43,8 @@ expect "asked for tests without GoogleTest, configuring stops" \
   fails configure "$work/tests" $no_gtest -DBUILD_TESTING=ON
 expect "... with an error saying why" stopped "$work/tests" "BUILD_TESTING is ON but GoogleTest was not found (Debian package libgtest-dev)"
 expect "asked for benchmarks without Google Benchmark, configuring stops" \
-  fails configure "$work/bench" $no_benchmark -DBUILD_BENCHMARKS=ON
-expect "... with an error saying why" stopped "$work/bench" "BUILD_BENCHMARKS is ON but Google Benchmark was not found (Debian package libbenchmark-dev)"
+  fails configure "$work/bench" $no_benchmark -DQUARN_BUILD_BENCHMARKS=ON
+expect "... with an error saying why" stopped "$work/bench" "QUARN_BUILD_BENCHMARKS is ON but Google Benchmark was not found (Debian package libbenchmark-dev)"
 
 expect "asked for tests without Google Benchmark, they configure" \
   configure "$work/tests-only" $no_benchmark -DBUILD_TESTING=ON

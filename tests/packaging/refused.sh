@@ -22,7 +22,7 @@ refused() { # WHAT ERROR CMAKE_ARGUMENTS...
   local what=$1 error=$2 dir=$work/build-$((++n))
   shift 2
   cmake -S "$source" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1
+    -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1
   local status=$?
   local before
   before=$(failures_so_far)

@@ -10,16 +10,17 @@
 #       or LDFLAGS but those given; the log is BUILD_DIR.log, shown when
 #       something fails
 #   copy_source SOURCE DEST
-#       the project's files, without build trees
+#       the project's own files (project_files)
 # shellcheck source=../support/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 
 sub_build() {
   local cc=$1 cxx=$2 source=$3 dir=$4
   shift 4
+  mkdir -p "$(dirname "$dir")"
   if env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
     cmake -S "$source" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1 &&
+    -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1 &&
     cmake --build "$dir" >>"$dir.log" 2>&1; then
     return 0
   fi
@@ -29,10 +30,5 @@ sub_build() {
 
 copy_source() {
   mkdir -p "$2"
-  if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
-    git -C "$1" ls-files -z --cached --others --exclude-standard |
-      (cd "$1" && tar --null -T - -cf -) | tar -C "$2" -xf -
-  else
-    tar -C "$1" --exclude=./build --exclude=./.git -cf - . | tar -C "$2" -xf -
-  fi
+  project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf -
 }

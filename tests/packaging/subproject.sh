@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Taken in by a parent project through FetchContent, the project builds its
 # deliverables and their targets, and no test or benchmark of its own: the
-# parent's ctest lists the parent's test alone, and it passes.
+# parent's ctest lists the parent's test alone, and it passes. The parent's
+# own switches of common names (SANITIZE, EXPECT_FORTIFY, ...) reach nothing
+# here: the library needs the C library alone, no sanitizer runtime.
 #   subproject.sh SOURCE C_COMPILER CXX_COMPILER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +24,9 @@ if cmake -S "$here/parent" -B "$parent" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COM
   # take in a parent again.
   expect "... which links orvek_memory_debug::orvek_memory_debug and passes" \
     ctest --test-dir "$parent" -R '^parent_example$' --output-on-failure
+  library=$(find "$parent" -name liborvek_memory_debug.so.0)
+  needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+  expect "the library needs libc.so.6 alone (found: $needed)" test "$needed" = "libc.so.6 "
   targets=$(cmake --build "$parent" --target help)
   for target in orvek_memory_debug quarn2_version quarn_vadel_version; do
     expect "the deliverable $target is built" grep -qw "$target" <<<"$targets"

@@ -9,10 +9,9 @@ source=$1
 source "$(dirname "$0")/../support/expect.sh"
 need shellcheck shellcheck
 cd "$source" || exit 1
-mapfile -t scripts < <({ find . \( -path ./build -o -path ./.git \) -prune -o -type f -name '*.sh' -print
-  echo ./.ci/run; } | sort)
+mapfile -t scripts < <(project_files . | grep -E '\.sh$|^\.ci/run$' | sort)
 expect "the project's shell scripts are found (${#scripts[@]})" test "${#scripts[@]}" -gt 10
 for script in "${scripts[@]}"; do
-  expect "${script#./} passes shellcheck" shellcheck --severity=warning --external-sources --source-path=SCRIPTDIR "$script"
+  expect "$script passes shellcheck" shellcheck --severity=warning --external-sources --source-path=SCRIPTDIR "$script"
 done
 finish "shell scripts"

@@ -5,17 +5,26 @@
 #   need TOOL DEBIAN_PACKAGE        skips the test (status 77, which every
 #                                   script test is registered with) where
 #                                   TOOL is absent, saying which tool and
-#                                   package; fails in CI, which installs
-#                                   every tool
+#                                   package; fails instead where
+#                                   QUARN_REQUIRE_TEST_TOOLS=1 (as in CI,
+#                                   which installs every tool)
+#   skip_or_fail REASON             skips, saying why, or fails, as need
 #   need_compiler COMPILER          need, for a C compiler: clang's package
 #                                   for clang, gcc's for any other
 #   said FILE TEXT                  FILE holds TEXT, however CMake wrapped
 #                                   its message's lines
 #   cmake_error FILE TEXT           ... as the text of an error that CMake
 #                                   stopped with
-#   install_for_user BUILD PREFIX   installs BUILD into PREFIX and prints the
-#                                   library folder, for the caller to point
-#                                   pkg-config and the loader at
+#   use_installed LIBDIR            points pkg-config and the loader at the
+#                                   build under test, installed once for all
+#                                   tests (the installed_for_tests fixture)
+#                                   with its library in LIBDIR
+#   project_files SOURCE            the project's own files, relative to
+#                                   SOURCE, one a line: what git tracks and
+#                                   new files that it does not ignore, never
+#                                   a build folder (one holding a
+#                                   CMakeCache.txt) or the user's
+#                                   CMakeUserPresets.json
 #   failures_so_far                 prints how many checks have failed
 #   finish WHAT                     exits 1 if any check failed, or if none
 #                                   was made
@@ -27,21 +36,40 @@ expect() {
   shift
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
-need() {
-  command -v "$1" >/dev/null && return 0
-  if [[ ${CI:-} == true ]]; then
-    echo "FAIL: $1 is not installed (Debian: $2)"
+skip_or_fail() {
+  if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
+    echo "FAIL: $1"
     exit 1
   fi
-  echo "skip: $1 is not installed (Debian: $2)"
+  echo "skip: $1"
   exit 77
+}
+need() {
+  command -v "$1" >/dev/null || skip_or_fail "$1 is not installed (Debian: $2)"
 }
 need_compiler() { need "$1" "$([[ $(basename "$1") == clang* ]] && echo clang || echo gcc)"; }
 said() { tr -s ' \n' '  ' <"$1" | grep -qF -- "$2"; }
 cmake_error() { said "$1" "(message): $2" && grep -q '^-- Configuring incomplete, errors occurred!' "$1"; }
-install_for_user() {
-  cmake --install "$1" --prefix "$2" >"$2.log" 2>&1 || { cat "$2.log" >&2; echo "FAIL: install" >&2; return 1; }
-  dirname "$(find "$2" -name liborvek_memory_debug.so.0)"
+use_installed() {
+  [[ -e $1/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $1"; exit 1; }
+  export PKG_CONFIG_PATH=$1/pkgconfig LD_LIBRARY_PATH=$1
+}
+project_files() {
+  local builds file build
+  builds=$(cd "$1" && find . -name .git -prune -o -name CMakeCache.txt -printf '%h\n')
+  {
+    if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
+      git -C "$1" ls-files --cached --others --exclude-standard
+    else
+      (cd "$1" && find . -name .git -prune -o -type f -print)
+    fi
+  } | sed 's|^\./||' | while IFS= read -r file; do
+    [[ -f $1/$file && $file != CMakeUserPresets.json ]] || continue
+    while IFS= read -r build; do
+      [[ -n $build && ./$file == "$build"/* ]] && continue 2
+    done <<<"$builds"
+    printf '%s\n' "$file"
+  done
 }
 failures_so_far() { echo "$failures"; }
 finish() {

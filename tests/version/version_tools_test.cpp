@@ -25,7 +25,24 @@ const std::string vadel_line = std::string("quarn-vadel--") + VADEL_VERSION + "\
 // A libquarn2.so.2 variant, found ahead of any other.
 std::string with_client_library(const std::string &variant)
 {
-    return "LD_LIBRARY_PATH=" + std::string(QUARN2_VARIANTS) + "/" + variant;
+    static const struct {
+        const char *name;
+        const char *dir;
+    } variants[] = {{"other", QUARN2_VARIANT_other},
+                    {"empty", QUARN2_VARIANT_empty},
+                    {"conversions", QUARN2_VARIANT_conversions},
+                    {"long", QUARN2_VARIANT_long},
+                    {"documented", QUARN2_VARIANT_documented},
+                    {"null", QUARN2_VARIANT_null},
+                    {"counting", QUARN2_VARIANT_counting},
+                    {"without_function", QUARN2_VARIANT_without_function}};
+    for (const auto &v : variants) {
+        if (variant == v.name) {
+            return std::string("LD_LIBRARY_PATH=") + v.dir;
+        }
+    }
+    ADD_FAILURE() << "no client library variant " << variant;
+    return "";
 }
 // The client library that reports "2.0.0", whatever the build links against.
 const std::string documented_client = with_client_library("documented");
@@ -138,7 +155,7 @@ TEST(ClientVersion, NullTextIsABrokenLibraryNotAVersion)
 
 TEST(ClientVersion, LibraryWithoutTheFunctionStopsTheLoader)
 {
-    const Outcome outcome = run({client_tool, {}, {with_client_library("without-function")}});
+    const Outcome outcome = run({client_tool, {}, {with_client_library("without_function")}});
     EXPECT_NE(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_NE(outcome.err.find("undefined symbol: quarn2_version"), std::string::npos) << outcome.err;
