@@ -17,7 +17,7 @@ need abidiff abigail-tools
 
 # Without debug info abidiff compares symbols only, and would pass a changed
 # type unnoticed.
-if ! readelf -SW "$library" | grep -q '\.debug_info'; then
+if ! grep -q '\.debug_info' <<<"$(readelf -SW "$library")"; then
   echo "FAIL: $library has no debug info; the ABI cannot be compared"
   exit 1
 fi

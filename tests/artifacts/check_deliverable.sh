@@ -108,7 +108,7 @@ if [[ $kind == program ]]; then
   esac
 fi
 # With macro debug info (-g3), each unit says the level it was compiled at.
-if [[ $fortify =~ ^[23]$ ]] && readelf -SW "$file" | grep -q '\.debug_macro'; then
+if [[ $fortify =~ ^[23]$ ]] && grep -q '\.debug_macro' <<<"$(readelf -SW "$file")"; then
   levels=$(readelf --debug-dump=macro "$file" 2>/dev/null |
     sed -n 's/.*macro : _FORTIFY_SOURCE \([0-9]\).*/\1/p' | sort -u | tr '\n' ' ')
   expect "compiled with _FORTIFY_SOURCE $fortify only (found: $levels)" test "$levels" = "$fortify "

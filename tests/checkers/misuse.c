@@ -4,18 +4,24 @@
  * the memory checkers to report:
  *
  *   misuse write-past | use-after-push | push-twice | node-never-given-back |
- *          pool-never-destroyed | negative-size | race
+ *          pool-never-destroyed | negative-size | race | peak
  *
- * Each user_ function is the user's own line that a report must name.
+ * "peak" is no misuse: it holds many large nodes at once, for the heap
+ * profilers to put at the top of their reports. Each user_ function is the
+ * user's own line that a report must name. Like any program that the C
+ * library's malloc tracer is to watch, it calls mtrace() first.
  */
 #include <orvek_memory.h>
 
+#include <mcheck.h>
 #include <pthread.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <string.h>
 
 #define NODE_SIZE 37
+#define PEAK_NODES 10
+#define PEAK_NODE_SIZE 100000
 
 /* Each misuse here is deliberate, for a checker to catch at run time. GCC
  * 12 and later already warn about some of them when compiling; that warning
@@ -32,7 +38,8 @@ static orvek_memory_handle pool;
 
 char *user_takes_node(void)
 {
-    return orvek_memory_pop_node(&pool);
+    char *node = orvek_memory_pop_node(&pool);
+    return node;
 }
 
 void user_gives_back(char *node)
@@ -77,6 +84,24 @@ void *user_pool_thread(void *unused)
     return NULL;
 }
 
+/* Many large nodes held at once: the heap profilers' peak. */
+static orvek_memory_handle big_pool;
+static char *held[PEAK_NODES];
+
+void user_holds_nodes(void)
+{
+    int i;
+    for (i = 0; i < PEAK_NODES; i++)
+        held[i] = orvek_memory_pop_node(&big_pool);
+}
+
+void user_gives_all_back(void)
+{
+    int i;
+    for (i = 0; i < PEAK_NODES; i++)
+        orvek_memory_push_node(&big_pool, held[i]);
+}
+
 /* Two threads touch one node with nothing ordering them: one writes it, the
  * other gives it back once a relaxed flag says the write is done, which
  * orders nothing for ThreadSanitizer but makes the push come second. */
@@ -105,6 +130,14 @@ int main(int argc, char **argv)
     const char *misuse = argc > 1 ? argv[1] : "";
     char *node;
 
+    mtrace();
+    if (strcmp(misuse, "peak") == 0) {
+        orvek_memory_init(&big_pool, PEAK_NODE_SIZE);
+        user_holds_nodes();
+        user_gives_all_back();
+        orvek_memory_destroy(&big_pool);
+        return 0;
+    }
     if (strcmp(misuse, "pool-never-destroyed") == 0) {
         pthread_t worker;
         pthread_create(&worker, NULL, user_pool_thread, NULL);

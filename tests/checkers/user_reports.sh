@@ -1,26 +1,59 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # A library user's view of the memory checkers: a small C program
-# (misuse.c), compiled as users compile (`CC -g -fsanitize=...`, or plain
-# `cc -g` for valgrind) against the installed library through pkg-config,
-# run with the checkers' default options. Each report must name the user's
-# own functions, in the section of the report where they belong.
+# (misuse.c), compiled as users compile (`CC -g -fsanitize=...` for the
+# sanitizers, plain `cc -g` for the others) against the installed library
+# through pkg-config, run under each checker with the options its manual
+# names for the purpose. Each report must name the user's own functions in
+# the section of the report where they belong, and the user's line where
+# the tool gives one.
 #
-#   user_reports.sh asan|tsan|memcheck COMPILER INSTALLED_LIBDIR [instrumented]
+#   user_reports.sh CHECKER COMPILER INSTALLED_LIBDIR [--instrumented] [--optimisation LEVEL]
 #
-# "instrumented": the library itself was built for ThreadSanitizer, so its
+# CHECKER: asan, tsan (the sanitizers); memcheck, helgrind, drd, massif
+# (valgrind); heaptrack; mtrace (the C library's malloc tracer); efence,
+# duma (Electric Fence, DUMA); glibc (the C library alone).
+# --instrumented: the library itself was built for ThreadSanitizer, so its
 # callers' frames show too.
+# --optimisation: the level that the library's build declares. Optimised,
+# pop hands its call on to malloc, so the heap profilers and the malloc
+# tracer put a node on the user's function that popped it; unoptimised
+# (-O0), pop calls malloc itself and they put it on pop, with the user's
+# function one frame below. A build that declares nothing has that first
+# frame not read.
 set -uo pipefail
-checker=$1 compiler=$2 installed=$3 library_build=${4:-plain}
+checker=$1 compiler=$2 installed=$3
+shift 3
+library_build=plain optimisation=""
+while (($#)); do
+  case $1 in
+    --instrumented) library_build=instrumented ;;
+    --optimisation) optimisation=$2; shift ;;
+    *) echo "unknown option $1"; exit 2 ;;
+  esac
+  shift
+done
 here=$(dirname "$0")
 # shellcheck source=../support/expect.sh
 source "$here/../support/expect.sh"
 need_compiler "$compiler"
 need pkg-config pkgconf
-[[ $checker == memcheck ]] && need valgrind valgrind
+# need_library LIBRARY DEBIAN_PACKAGE: a library for the loader to preload.
+need_library() {
+  grep -q "^[[:space:]]*$1 " <<<"$("$(command -v ldconfig || echo /sbin/ldconfig)" -p)" ||
+    skip_or_fail "$1 is not installed (Debian: $2)"
+}
+case $checker in
+  memcheck | helgrind | drd) need valgrind valgrind ;;
+  massif) need valgrind valgrind; need ms_print valgrind ;;
+  heaptrack) need heaptrack heaptrack; need heaptrack_print heaptrack ;;
+  mtrace) need mtrace libc-devtools ;;
+  efence) need gdb gdb; need_library libefence.so.0 electric-fence ;;
+  duma) need gdb gdb; need duma duma ;;
+esac
 # clang's sanitizers name functions through the symbolizer; without it their
 # reports carry addresses alone.
-[[ $compiler == clang* && $checker != memcheck ]] && need llvm-symbolizer llvm
+[[ $compiler == clang* && $checker == [at]san ]] && need llvm-symbolizer llvm
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,7 +62,7 @@ unset ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS
 case $checker in
   asan) switch=-fsanitize=address ;;
   tsan) switch=-fsanitize=thread ;;
-  memcheck) switch="" ;;
+  *) switch="" ;;
 esac
 # shellcheck disable=SC2046,SC2086
 if ! "$compiler" -g $switch "$here/misuse.c" $(pkg-config --cflags --libs orvek_memory_debug) \
@@ -43,26 +76,69 @@ if ! "$compiler" -g $switch "$here/misuse.c" $(pkg-config --cflags --libs orvek_
 fi
 
 report="" status=0 output=""
+program=$work/misuse
+# How each guard-page allocator comes in under gdb (Electric Fence
+# preloaded, DUMA through its own command), and its switch for blocks of
+# exactly the size asked.
+declare -A brought_in=([efence]="set environment LD_PRELOAD=libefence.so.0" [duma]="set exec-wrapper duma")
+declare -A exact_size=([efence]=EF_ALIGNMENT=1 [duma]=DUMA_ALIGNMENT=1)
 run_case() { # run_case CASE [ENV...] -> report, status, output
   local misuse=$1
   shift
-  if [[ $checker == memcheck ]]; then
-    output=$(env "$@" valgrind --leak-check=full "$work/misuse" "$misuse" 2>"$work/report")
-  else
-    output=$(env "$@" "$work/misuse" "$misuse" 2>"$work/report")
-  fi
-  status=$?
+  case $checker in
+    memcheck)
+      output=$(env "$@" valgrind --leak-check=full "$program" "$misuse" 2>"$work/report")
+      status=$? ;;
+    # A free() on one thread racing with an access on another is reported
+    # only where free counts as a write.
+    helgrind | drd)
+      output=$(env "$@" valgrind --tool="$checker" --free-is-write=yes "$program" "$misuse" 2>"$work/report")
+      status=$? ;;
+    massif)
+      output=$(env "$@" valgrind --tool=massif --massif-out-file="$work/massif.out" "$program" "$misuse" 2>/dev/null)
+      status=$?
+      ms_print "$work/massif.out" >"$work/report" ;;
+    # heaptrack waits for ever on a program that never starts: bounded.
+    heaptrack)
+      mkdir -p "$work/profile"
+      output=$(env "$@" timeout 300 heaptrack -o "$work/profile/heaptrack" "$program" "$misuse" 2>&1)
+      status=$?
+      heaptrack_print "$work"/profile/* >"$work/report" 2>&1 ;;
+    # The tracer runs where the program calls mtrace(), with MALLOC_TRACE
+    # naming its log; mtrace(1) reads the log.
+    mtrace)
+      output=$(env "$@" MALLOC_TRACE="$work/trace" LD_PRELOAD=libc_malloc_debug.so.0 "$program" "$misuse")
+      status=$?
+      mtrace "$program" "$work/trace" >"$work/report" 2>&1 ;;
+    # Preloaded, with blocks of exactly the asked size, under gdb, whose
+    # backtrace shows where the program stopped.
+    efence | duma)
+      output=$(env "$@" gdb -batch -ex "${brought_in[$checker]}" \
+        -ex "set environment ${exact_size[$checker]}" -ex run -ex bt --args "$program" "$misuse" 2>&1)
+      status=$?
+      printf '%s\n' "$output" >"$work/report" ;;
+    *)
+      output=$(env "$@" "$program" "$misuse" 2>"$work/report")
+      status=$? ;;
+  esac
   report=$(cat "$work/report")
 }
-# The frames of the first section whose heading matches REGEX.
+# The frames of the first section whose heading matches REGEX, after the
+# first line that matches AFTER where one is given.
 section() {
-  awk -v heading="$1" '
+  awk -v heading="$1" -v after="${2:-}" '
+    after != "" && !past {past = ($0 ~ after); next}
     !on && $0 ~ heading {on = 1; next}
     on && (/^ *#[0-9]+ / || /^==[0-9]+== +(at|by) 0x/) {print; seen = 1; next}
     on && seen {exit}' <<<"$report"
 }
 # Whether FRAMES name FUNCTION (ASan "#2 0x.. in f ", TSan "#2 f ", valgrind "by 0x..: f ").
 names() { grep -Eq "(#[0-9]+ (0x[0-9a-f]+ in )?|(at|by) 0x[0-9A-F]+: )$2( |$)" <<<"$1"; }
+# Whether FRAME names FUNCTION at line LINE of misuse.c, as valgrind
+# ("f (misuse.c:12)") and gdb ("f (args) at /src/misuse.c:12") put it.
+at_line() { grep -Eq "[ :]$2 (\(.*\) at )?\(?(.*/)?misuse\.c:$3\)?$" <<<"$1"; }
+# The line of misuse.c that holds TEXT, where a report must point.
+line_of() { grep -nF -m1 -- "$1" "$here/misuse.c" | cut -d: -f1; }
 says() { grep -qF -- "$1" <<<"$report"; }
 # check WHAT FRAMES FUNCTION...: the frames name every function given.
 check() {
@@ -72,12 +148,36 @@ check() {
     expect "$what names $function" names "$frames" "$function"
   done
 }
+# Where the heap profilers and the tracer put a node: on the user's function
+# that popped it, unless the library is unoptimised (see --optimisation).
+case $optimisation in
+  "") echo "note: no optimisation declared for the library's build: the frame that a node is put on is not read" ;;
+  -O0) node_lands_on=orvek_memory_pop_node ;;
+  *) node_lands_on=user ;;
+esac
+pop_line=$(line_of 'char *node = orvek_memory_pop_node(&pool);')
+push_line=$(line_of 'orvek_memory_push_node(&pool, node);')
+write_line=$(line_of 'DELIBERATE_USE_AFTER_PUSH(node[0] = 1;)')
+peak_line=$(line_of 'held[i] = orvek_memory_pop_node(&big_pool);')
+# check_push HEADING WHAT: the race's push, as helgrind and DRD show it
+# under HEADING: free() under the user's push, on the pushing thread.
+check_push() {
+  local frames
+  frames=$(section "$1")
+  check "$misuse: $2" "$frames" free user_gives_back user_pusher_thread
+  expect "$misuse: ... at the user's push, line $push_line" at_line "$frames" user_gives_back "$push_line"
+}
 show_report_on_failure() { [[ $(failures_so_far) == "$before" ]] || printf -- '--- report of %s:\n%s\n' "$1" "$report"; }
 
 for misuse in $(case $checker in
   asan) echo write-past use-after-push push-twice node-never-given-back pool-never-destroyed negative-size ;;
   tsan) echo race ;;
   memcheck) echo use-after-push node-never-given-back ;;
+  helgrind | drd) echo race ;;
+  massif | heaptrack) echo peak ;;
+  mtrace) echo node-never-given-back ;;
+  efence | duma) echo write-past use-after-push ;;
+  glibc) echo push-twice ;;
   esac); do
   before=$(failures_so_far)
   run_case "$misuse"
@@ -136,9 +236,74 @@ for misuse in $(case $checker in
       done
       expect "$misuse: nothing still reachable" says "still reachable: 0 bytes in 0 blocks"
       expect "$misuse: the leak is the only error" says "ERROR SUMMARY: 1 errors" ;;
+    helgrind:race)
+      pushing='^==[0-9]+== Possible data race during write of size [0-9]+ at 0x[0-9A-F]+ by thread'
+      check_push "$pushing" "the push, a write to the node"
+      frames=$(section '^==[0-9]+== This conflicts with a previous write of size [0-9]+ by thread' "$pushing")
+      expect "$misuse: the earlier access is the user's write, line $write_line" \
+        at_line "$(head -n 1 <<<"$frames")" user_writes_node "$write_line"
+      check "$misuse: the earlier write" "$frames" user_writer_thread ;;
+    drd:race)
+      storing='^==[0-9]+== Conflicting store by thread [0-9]+ at 0x[0-9a-f]+ size 37$'
+      check_push "$storing" "the push, a store to the whole node"
+      frames=$(section 'Allocation context:$' "$storing")
+      expect "$misuse: the node's allocation context is the user's pop, line $pop_line" \
+        at_line "$frames" user_takes_node "$pop_line" ;;
+    massif:peak)
+      # The peak snapshot's allocation tree, whose first branch is the
+      # biggest: all the nodes held, 10 x 100000 bytes.
+      peak=$(sed -nE 's/^ *Detailed snapshots: \[(.*[ ,])?([0-9]+) \(peak\).*/\2/p' <<<"$report")
+      tree=$(awk -v n="$peak" '$1 == n && $2 ~ /^[0-9,]+$/ {on = 1; next} on && /^-+$/ {exit} on && /^[| ]*->/' <<<"$report")
+      branches=$(grep -E '^->[0-9.]+% \(1,000,000B\)' <<<"$tree")
+      expect "$misuse: the peak (snapshot $peak) holds the nodes, 1,000,000 bytes, as its biggest branch" \
+        test -n "$branches" -a "$(head -n 1 <<<"$tree")" = "$(head -n 1 <<<"$branches")"
+      case $node_lands_on in
+        user) expect "$misuse: ... on the user's function, line $peak_line" \
+          at_line "$(head -n 1 <<<"$branches")" user_holds_nodes "$peak_line" ;;
+        orvek_memory_pop_node) expect "$misuse: ... on orvek_memory_pop_node (unoptimised library)" \
+          grep -q ': orvek_memory_pop_node ' <<<"$(head -n 1 <<<"$branches")"
+          expect "$misuse: ... the user's function, line $peak_line, below it" \
+            at_line "$(sed -n 2p <<<"$tree")" user_holds_nodes "$peak_line" ;;
+      esac ;;
+    heaptrack:peak)
+      # The first of the peak memory consumers: the function that asked the
+      # heap, its line, then the calls that led to it.
+      consumer=$(awk '/^PEAK MEMORY CONSUMERS$/ {on = 1; next} on && /^$/ {exit} on' <<<"$report")
+      expect "$misuse: the peak consumer made the 10 calls that took the nodes" \
+        grep -qE '^[0-9.]+[KMG]? peak memory consumed over 10 calls from$' <<<"$(head -n 1 <<<"$consumer")"
+      function=$(sed -n 2p <<<"$consumer") at=$(sed -n 3p <<<"$consumer")
+      case $node_lands_on in
+        user)
+          expect "$misuse: ... it is the user's function" test "$function" = user_holds_nodes
+          expect "$misuse: ... at line $peak_line" grep -Eqx "  at (.*/)?misuse\.c:$peak_line" <<<"$at" ;;
+        orvek_memory_pop_node)
+          expect "$misuse: ... it is orvek_memory_pop_node (unoptimised library)" test "$function" = orvek_memory_pop_node
+          caller=$(awk '/consumed over 10 calls from:$/ {getline called; getline at; print called "|" at; exit}' <<<"$consumer")
+          expect "$misuse: ... called from the user's function, line $peak_line" \
+            grep -Eqx " +user_holds_nodes\| +at (.*/)?misuse\.c:$peak_line" <<<"$caller" ;;
+      esac ;;
+    mtrace:node-never-given-back)
+      rows=$(awk '/^ *Address +Size +Caller$/ {on = 1; next} on && /^0x/' <<<"$report")
+      expect "$misuse: one block not freed, of the node size (0x25)" grep -Eqx '0x[0-9a-f]+ +0x25 +at .*' <<<"$rows"
+      case $node_lands_on in
+        user) expect "$misuse: ... at the user's pop, line $pop_line" grep -Eqx ".* at (.*/)?misuse\.c:$pop_line" <<<"$rows" ;;
+        orvek_memory_pop_node) expect "$misuse: ... at pop's own line in the library (unoptimised library)" \
+          grep -Eqx '.* at .*orvek_memory\.cpp:[0-9]+' <<<"$rows" ;;
+      esac ;;
+    efence:write-past | duma:write-past)
+      expect "$misuse: the program stops" says "Program received signal SIGSEGV"
+      expect "$misuse: ... at the user's write, line $(line_of 'node[NODE_SIZE] = 1;')" \
+        at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_past "$(line_of 'node[NODE_SIZE] = 1;')" ;;
+    efence:use-after-push | duma:use-after-push)
+      expect "$misuse: the program stops" says "Program received signal SIGSEGV"
+      expect "$misuse: ... at the user's write, line $write_line" \
+        at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_node "$write_line" ;;
+    glibc:push-twice)
+      expect "$misuse: the C library aborts the program (status 134)" test "$status" = 134
+      expect "$misuse: ... saying: double free detected" says "double free detected" ;;
   esac
-  # valgrind keeps the program's own status unless told otherwise.
-  if [[ $checker != memcheck && $misuse != negative-size ]]; then
+  # The sanitizers fail the run; the other tools keep the program's status.
+  if [[ $checker == [at]san && $misuse != negative-size ]]; then
     expect "$misuse: the sanitizer fails the run" test "$status" -ne 0
   fi
   show_report_on_failure "$misuse"

@@ -15,6 +15,10 @@
 #   compiler_checks.sh levels gcc|clang INSTALLED_LIBDIR
 #       the compiler takes the header at every language level it supports,
 #       with -Wall -Wextra -pedantic-errors -Werror
+#   compiler_checks.sh cppcheck CPPCHECK_CFG INSTALLED_LIBDIR
+#       cppcheck, given the installed library configuration, reports each
+#       misuse marked "cppcheck:" in the misuse program at its line, and
+#       nothing else there or in the correct programs
 set -uo pipefail
 mode=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,6 +136,41 @@ case $mode in
       # shellcheck disable=SC2086
       expect "$compiler -x c++ -std=$std" compiles level.log "$compiler" -x c++ -std=$std -Wall -Wextra \
         -pedantic-errors -Werror $cflags -c header_use.cpp
+    done
+    ;;
+  cppcheck)
+    need cppcheck cppcheck
+    cfg=$2
+    version=$(cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1)
+    # What cppcheck reports, as "file:line:column: severity: message [id]";
+    # its notes about its own analysis ("information:") are none.
+    # shellcheck disable=SC2086
+    findings() {
+      cppcheck --library="$cfg" $cflags "$1" 2>&1 >/dev/null |
+        grep -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning|style|performance|portability): '
+    }
+    found=$(findings misuse_warned.c)
+    marked=$(grep -nE '/\* cppcheck( from [0-9.]+)?: ' misuse_warned.c |
+      sed -E 's#^([0-9]+):.*/\* cppcheck( from ([0-9.]+))?: ([A-Za-z]+) \*/.*#\1 \3 \4#')
+    expect "misuse_warned.c marks the lines that cppcheck reports" test -n "$marked"
+    expected_lines=""
+    while read -r line from id; do
+      if [[ -z $id ]]; then
+        id=$from from=""
+      fi
+      if [[ -n $from && $(printf '%s\n' "$from" "$version" | sort -V | head -n 1) != "$from" ]]; then
+        echo "note: cppcheck $version, before $from, does not see [$id] at line $line"
+        continue
+      fi
+      expected_lines+=" $line"
+      expect "misuse_warned.c:$line: cppcheck $version reports [$id]" \
+        grep -Eq "^misuse_warned\.c:$line:[0-9]+: [a-z]+: .*\[$id\]$" <<<"$found"
+    done <<<"$marked"
+    unexpected=$(awk -F: -v lines="$expected_lines " 'index(lines, " " $2 " ") == 0' <<<"$found")
+    expect "cppcheck reports nothing else in misuse_warned.c${unexpected:+: $unexpected}" test -z "$unexpected"
+    for program in example.c node_list.c header_use.c; do
+      unexpected=$(findings $program)
+      expect "cppcheck reports nothing in $program${unexpected:+: $unexpected}" test -z "$unexpected"
     done
     ;;
   *) echo "unknown mode $mode"; exit 2 ;;

@@ -10,9 +10,13 @@
 #   pkg-config  the example built through pkg-config, and pkg-config's
 #               answers once installed into /usr as a distribution does
 #               (pkgconf)
+#   loader-cache  the install refreshes the loader's cache where the loader
+#               searches the library's folder, and only there: never under
+#               DESTDIR, where it installs the same files as ever
 #
 #   check_install.sh PART --installed PREFIX --build DIR --config CONFIG
-#                    --source DIR --libdir DIR --docdir DIR
+#                    --source DIR --bindir DIR --libdir DIR --includedir DIR
+#                    --mandir DIR --docdir DIR
 #                    --client-library DIR --vadel-library DIR
 set -uo pipefail
 part=$1
@@ -23,7 +27,10 @@ while (($#)); do
     --build) build=$2 ;;
     --config) config=$2 ;;
     --source) source=$2 ;;
+    --bindir) bindir=$2 ;;
     --libdir) libdir=$2 ;;
+    --includedir) includedir=$2 ;;
+    --mandir) mandir=$2 ;;
     --docdir) docdir=$2 ;;
     --client-library) client_library=$2 ;;
     --vadel-library) vadel_library=$2 ;;
@@ -37,6 +44,7 @@ case $part in
   files) ;;
   man) need man man-db ;;
   pkg-config) need pkg-config pkgconf ;;
+  loader-cache) ;;
   *) echo "unknown part $part"; exit 2 ;;
 esac
 work=$(mktemp -d)
@@ -50,24 +58,29 @@ version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' \
 [[ -n $version ]] || { echo "FAIL: the installed CMake package names no version"; exit 1; }
 expected="a node of 64 bytes"
 example=$source/docs/example.c
-
+# The CMake package's file for this build's configuration, named as CMake
+# names it.
+config_file=$(tr '[:upper:]' '[:lower:]' <<<"${config:-noconfig}")
 
 case $part in
 files)
-for file in bin/quarn2_version bin/quarn_vadel_version include/orvek_memory.h \
-  "$libdir/liborvek_memory_debug.so.0" "$libdir/liborvek_memory_debug.so" \
-  "$libdir/pkgconfig/orvek_memory_debug.pc" \
-  "$libdir/cmake/orvek_memory_debug/orvek_memory_debug-config.cmake" \
-  "$libdir/cmake/orvek_memory_debug/orvek_memory_debug-config-version.cmake" \
-  "$docdir/LICENSE" "$docdir/NEWS"; do
-  expect "installed $file" test -e "$prefix/$file"
-done
+# Exactly these files: one more is as much a change as one missing.
+lib=$libdir/liborvek_memory_debug.so cmake_dir=$libdir/cmake/orvek_memory_debug
+expect "installed exactly the tools, the library, its development files, the pages, LICENSE and NEWS" \
+  diff <(printf '%s\n' "$bindir"/{quarn2_version,quarn_vadel_version} "$includedir/orvek_memory.h" \
+      "$lib" "$lib.0" "$lib.$version" "$libdir/pkgconfig/orvek_memory_debug.pc" \
+      "$libdir/cppcheck/cfg/orvek_memory_debug.cfg" \
+      "$cmake_dir"/orvek_memory_debug-{config,config-version,targets,targets-"$config_file"}.cmake \
+      "$mandir"/man1/{quarn2_version,quarn_vadel_version}.1 \
+      "$mandir"/man3/{orvek_memory,orvek_memory_init,orvek_memory_pop_node,orvek_memory_push_node}.3 \
+      "$mandir"/man3/{orvek_memory_destroy,orvek_i_memory_pre_activate}.3 "$docdir"/{LICENSE,NEWS} | sort) \
+    <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 expect "SONAME link liborvek_memory_debug.so.0 -> the library" \
   test "$(readlink "$prefix/$libdir/liborvek_memory_debug.so.0")" != ""
 expect "no stand-in is installed" test -z "$(find "$prefix" -name 'libquarn*')"
 for tool in quarn2_version quarn_vadel_version; do
   expect "installed $tool has no run path" \
-    bash -c '! readelf -d "$1" | grep -Eq "R(UN)?PATH"' _ "$prefix/bin/$tool"
+    bash -c '! readelf -d "$1" | grep -Eq "R(UN)?PATH"' _ "$prefix/$bindir/$tool"
 done
 
 news=$(grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$prefix/$docdir/NEWS")
@@ -87,7 +100,7 @@ fi
 
 man)
 # Manual pages: each function's name leads to the library's page.
-render() { LC_ALL=C.UTF-8 MANWIDTH=100 man -M "$prefix/share/man" "$1" "$2" 2>/dev/null; }
+render() { LC_ALL=C.UTF-8 MANWIDTH=100 man -M "$prefix/$mandir" "$1" "$2" 2>/dev/null; }
 for name in quarn2_version:1 quarn_vadel_version:1 orvek_memory:3 orvek_memory_init:3 \
   orvek_memory_pop_node:3 orvek_memory_push_node:3 orvek_memory_destroy:3 orvek_i_memory_pre_activate:3; do
   page=${name%:*} section=${name#*:}
@@ -99,15 +112,24 @@ done
 # the installed package.
 for tool in quarn2_version quarn_vadel_version; do
   page=$(render 1 $tool)
-  line=$(LD_LIBRARY_PATH=$client_library:$vadel_library "$prefix/bin/$tool")
+  line=$(LD_LIBRARY_PATH=$client_library:$vadel_library "$prefix/$bindir/$tool")
   sample=$(awk -v cmd="\$ $tool" '$1 == "$" && substr($0, index($0, "$")) == cmd {getline; sub(/^ +/, ""); print; exit}' <<<"$page")
   expect "$tool(1) shows the line it prints: '$line'" test "$sample" = "$line"
   footer=$(tail -n 1 <<<"$page")
   expect "$tool(1) is the page of quarn_orvek $version" grep -qE "(^| )quarn_orvek $version( |$)" <<<"$footer"
 done
-vadel_line=$(LD_LIBRARY_PATH=$vadel_library "$prefix/bin/quarn_vadel_version")
+vadel_line=$(LD_LIBRARY_PATH=$vadel_library "$prefix/$bindir/quarn_vadel_version")
 expect "every vadel line in quarn_vadel_version(1) is '$vadel_line'" bash -c \
   '! grep -oE "quarn-vadel--[^ ]+" <<<"$1" | grep -vxF -- "$2"' _ "$(render 1 quarn_vadel_version)" "$vadel_line"
+# The library's page tells the command of each memory debugger that the
+# checkers' tests run, with the option that each needs.
+page=$(render 3 orvek_memory)
+for command in "valgrind --tool=helgrind --free-is-write=yes" "valgrind --tool=drd --free-is-write=yes" \
+  "valgrind --tool=massif" "ms_print" "heaptrack ./a.out" "heaptrack_print" \
+  "MALLOC_TRACE=trace LD_PRELOAD=libc_malloc_debug.so.0" "mtrace ./a.out trace" \
+  "EF_ALIGNMENT=1 LD_PRELOAD=libefence.so.0" "DUMA_ALIGNMENT=1 duma" "cppcheck --library=orvek_memory_debug"; do
+  expect "orvek_memory(3) tells: $command" grep -qF -- "$command" <<<"$page"
+done
 expect "orvek_memory(3) is the page of quarn_orvek $version" \
   grep -qE "(^| )quarn_orvek $version( |$)" <<<"$(render 3 orvek_memory | tail -n 1)"
 ;;
@@ -134,6 +156,37 @@ system_pc=$(find "$work/root/usr" -name orvek_memory_debug.pc)
 in_usr() { PKG_CONFIG_PATH="" PKG_CONFIG_LIBDIR=$(dirname "$system_pc") pkg-config "$@" orvek_memory_debug | sed "s/ *$//"; }
 expect "installed into /usr: --cflags is empty" test "$(in_usr --cflags)" = ""
 expect "installed into /usr: --libs is -lorvek_memory_debug" test "$(in_usr --libs)" = "-lorvek_memory_debug"
+;;
+
+loader-cache)
+# An ldconfig of the test's own, first on PATH, records each call and says
+# that the loader searches the library folder of one prefix alone.
+searched=$work/searched
+mkdir "$work/bin"
+cat >"$work/bin/ldconfig" <<END
+#!/bin/sh
+echo "\$*" >>"$work/calls"
+case " \$* " in *" -N "*) echo "$searched/$libdir: (from the test)" ;; esac
+END
+chmod +x "$work/bin/ldconfig"
+export PATH=$work/bin:$PATH
+# Calls that would change the cache: all but the listing of the folders.
+refreshes() { grep -cvx -- '-v -N -X' "$work/calls"; }
+installs() { cmake --install "$build" --config "$config" "$@" >"$work/log" || { cat "$work/log"; exit 1; }; }
+
+installs --prefix "$searched"
+expect "into a folder the loader searches: the cache is refreshed, once" test "$(refreshes)" = 1
+expect "... and the install says so" grep -q "Refreshed the loader's cache (ldconfig)" "$work/log"
+rm -f "$work/calls"
+installs --prefix "$work/elsewhere"
+expect "into a folder the loader does not search: the cache is left alone" test "$(refreshes)" = 0
+expect "... and the install says how programs find the library" \
+  grep -q "LD_LIBRARY_PATH=$work/elsewhere/$libdir" "$work/log"
+rm -f "$work/calls"
+DESTDIR=$work/staged installs --prefix "$searched"
+expect "under DESTDIR: ldconfig is not run at all" test ! -e "$work/calls"
+expect "... and the install gives the same files as any other" \
+  diff <(cd "$prefix" && find . | sort) <(cd "$work/staged$searched" && find . | sort)
 ;;
 esac
 finish "install into a moved prefix ($part)"

@@ -21,7 +21,7 @@ while IFS= read -r -d '' file; do
   file=${file#./}
   seen=$((seen + 1))
   [[ $file == LICENSE || " $covered " == *" $file "* ]] && continue
-  head -n 5 "$work/tree/$file" | grep -q 'SPDX-License-Identifier: MIT' || missing+=("$file")
+  grep -q 'SPDX-License-Identifier: MIT' <<<"$(head -n 5 "$work/tree/$file")" || missing+=("$file")
 done < <(cd "$work/tree" && find . -type f -print0)
 expect "the tree's files were read ($seen)" test "$seen" -gt 10
 expect "every file carries its license line${missing:+ (missing: ${missing[*]})}" test ${#missing[@]} -eq 0

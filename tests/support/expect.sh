@@ -48,7 +48,7 @@ need() {
   command -v "$1" >/dev/null || skip_or_fail "$1 is not installed (Debian: $2)"
 }
 need_compiler() { need "$1" "$([[ $(basename "$1") == clang* ]] && echo clang || echo gcc)"; }
-said() { tr -s ' \n' '  ' <"$1" | grep -qF -- "$2"; }
+said() { grep -qF -- "$2" <<<"$(tr -s ' \n' '  ' <"$1")"; }
 cmake_error() { said "$1" "(message): $2" && grep -q '^-- Configuring incomplete, errors occurred!' "$1"; }
 use_installed() {
   [[ -e $1/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $1"; exit 1; }
