@@ -10,8 +10,9 @@
 #     pair, and each tool's whole start-up against its floor, an empty main
 #     linked exactly as the tool is.
 # Exits 1 when an instruction count grows past its target, and stops at the
-# first measurement that fails, before any target is judged; timed ratios
-# are printed, not enforced.
+# first measurement that fails, before any target is judged. Timed ratios
+# are printed, not judged: on a virtual machine they move from run to run by
+# more than the node sizes differ, so none is quoted anywhere.
 #
 # Run through the build, which names the files it built:
 #   cmake --build BUILD_DIR [--config CONFIG] --target run-benchmarks
@@ -33,16 +34,30 @@ trap 'rm -rf "$work"' EXIT
 missed=0
 compare=/usr/share/benchmark/compare.py
 
-# The pair target is exact: callgrind counts repeat to the instruction, and
-# one more instruction in pop or push is a change to look at.
+# Measured in fresh minimal systems as CI makes them (a 2-core AMD EPYC
+# virtual machine), instructions:
+#
+#   measure                          Debian 12 (glibc 2.36,   Debian 13 (glibc 2.41,
+#                                    GCC 12.2)                GCC 14.2)
+#   pop+push pair / malloc+free      153 / 138: +15           130 / 115: +15
+#   quarn2_version start-up / floor  127919 / 120958: +6961   136865 / 129641: +7224
+#   quarn_vadel_version, the same    128338 / 121150: +7188   136837 / 129772: +7065
+#
+# The pair repeats to the instruction. The start-up distances moved by at
+# most 10 between runs; the absolute counts follow the environment, the
+# distances hardly. A floor is an empty main that needs the same libraries
+# and is built with the same flags as its tool, so the distance is the
+# tool's own work: formatted output, and one lookup for each import, all
+# bound at start.
+#
+# The pair target is exact: one more instruction in pop or push is a change
+# to look at.
 pair_target=15          # instructions a pop+push pair costs beyond malloc+free
-# Start-up: the larger of the distances measured on Debian 12 and on Debian
-# 13, each in a fresh minimal system (quarn2_version +6961 and +7224,
-# quarn_vadel_version +7188 and +7065 to +7075), plus 500. One more import,
-# bound at start and called once, costs more (a getenv planted in
-# quarn2_version: +826), so the margin does not hide it on either release;
-# what a C library point release or the environment moves in printf and the
-# loader is tens to a few hundred, which it absorbs.
+# Start-up: the larger of the two releases' distances, plus 500. One more
+# import, bound at start and called once, costs more (a getenv planted in
+# quarn2_version: +826), so the margin does not hide it on either release.
+# What a C library point release or the environment moves in printf and the
+# loader is tens to a few hundred, which the margin absorbs.
 declare -A startup_target=([quarn2_version]=7724 [quarn_vadel_version]=7688)
 
 if [[ ! -f $compare ]]; then

@@ -14,9 +14,9 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES C CXX)
 
 # The GNU C library fortifies printf and its kin in C++ under GCC, and under
-# clang only from glibc 2.40 on (measured: Debian 13's 2.41 does, through
-# __vprintf_chk; Debian 12's 2.36 does not). The checks of the built files
-# say the same.
+# clang only from glibc 2.40 on. Measured: Debian 13's 2.41 does, through
+# __vprintf_chk and __vfprintf_chk; Debian 12's 2.36 does not. The checks of
+# the built files expect the same.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   include(CheckCXXSourceCompiles)
   check_cxx_source_compiles([[

@@ -38,7 +38,7 @@ case $mode in
     if ((status != 0)); then
       printf '%s\n' "$report"
       echo "FAIL: the ABI differs from $baseline (abidiff status $status)."
-      echo "If the change is meant, refresh the baseline (see README) and say so in the commit."
+      echo "If the change is meant, refresh the baseline (see CONTRIBUTING.md) and say so in the commit."
       exit 1
     fi
     echo "ok:   the ABI matches $baseline"

@@ -90,9 +90,7 @@ if [[ $kind == program ]]; then
   else
     fail "imports: expected '$imports_expected' and formatted output, found '$imports'"
   fi
-  # Measured: glibc before 2.40 (Debian 12's 2.36) fortifies printf in C++
-  # under GCC only; from 2.40 on (Debian 13's 2.41) under clang as well,
-  # through __vprintf_chk and __vfprintf_chk.
+  # Which C library fortifies printf in C++ for clang: cmake/Hardening.cmake.
   glibc=$(getconf GNU_LIBC_VERSION | awk '{print $2}')
   wanted=$fortify
   if [[ $compiler == clang && $fortify =~ ^[23]$ && $(printf '%s\n' 2.40 "$glibc" | sort -V | head -n 1) != 2.40 ]]; then
