@@ -110,8 +110,8 @@ run_case() { # run_case CASE [ENV...] -> report, status, output
       output=$(env "$@" MALLOC_TRACE="$work/trace" LD_PRELOAD=libc_malloc_debug.so.0 "$program" "$misuse")
       status=$?
       mtrace "$program" "$work/trace" >"$work/report" 2>&1 ;;
-    # Preloaded, with blocks of exactly the asked size, under gdb, whose
-    # backtrace shows where the program stopped.
+    # Under gdb, brought in as above with blocks of exactly the size asked;
+    # gdb's backtrace shows where the program stopped.
     efence | duma)
       output=$(env "$@" gdb -batch -ex "${brought_in[$checker]}" \
         -ex "set environment ${exact_size[$checker]}" -ex run -ex bt --args "$program" "$misuse" 2>&1)
@@ -148,13 +148,19 @@ check() {
     expect "$what names $function" names "$frames" "$function"
   done
 }
-# Where the heap profilers and the tracer put a node: on the user's function
-# that popped it, unless the library is unoptimised (see --optimisation).
-case $optimisation in
-  "") echo "note: no optimisation declared for the library's build: the frame that a node is put on is not read" ;;
-  -O0) node_lands_on=orvek_memory_pop_node ;;
-  *) node_lands_on=user ;;
-esac
+# lands ON_USER ON_POP: where the heap profilers and the tracer put a node,
+# as the predicates on_user and on_pop read the report, each said as given:
+# on the user's function that popped it, or, where the library is
+# unoptimised, on orvek_memory_pop_node. A build that declares no
+# optimisation may show either.
+on_user_or_pop() { on_user || on_pop; }
+lands() {
+  case $optimisation in
+    -O0) expect "$misuse: ... $2 (unoptimised library)" on_pop ;;
+    "") expect "$misuse: ... $1, or $2 (no optimisation declared)" on_user_or_pop ;;
+    *) expect "$misuse: ... $1" on_user ;;
+  esac
+}
 pop_line=$(line_of 'char *node = orvek_memory_pop_node(&pool);')
 push_line=$(line_of 'orvek_memory_push_node(&pool, node);')
 write_line=$(line_of 'DELIBERATE_USE_AFTER_PUSH(node[0] = 1;)')
@@ -254,42 +260,33 @@ for misuse in $(case $checker in
       # biggest: all the nodes held, 10 x 100000 bytes.
       peak=$(sed -nE 's/^ *Detailed snapshots: \[(.*[ ,])?([0-9]+) \(peak\).*/\2/p' <<<"$report")
       tree=$(awk -v n="$peak" '$1 == n && $2 ~ /^[0-9,]+$/ {on = 1; next} on && /^-+$/ {exit} on && /^[| ]*->/' <<<"$report")
-      branches=$(grep -E '^->[0-9.]+% \(1,000,000B\)' <<<"$tree")
+      branch=$(grep -E -m1 '^->[0-9.]+% \(1,000,000B\)' <<<"$tree")
       expect "$misuse: the peak (snapshot $peak) holds the nodes, 1,000,000 bytes, as its biggest branch" \
-        test -n "$branches" -a "$(head -n 1 <<<"$tree")" = "$(head -n 1 <<<"$branches")"
-      case $node_lands_on in
-        user) expect "$misuse: ... on the user's function, line $peak_line" \
-          at_line "$(head -n 1 <<<"$branches")" user_holds_nodes "$peak_line" ;;
-        orvek_memory_pop_node) expect "$misuse: ... on orvek_memory_pop_node (unoptimised library)" \
-          grep -q ': orvek_memory_pop_node ' <<<"$(head -n 1 <<<"$branches")"
-          expect "$misuse: ... the user's function, line $peak_line, below it" \
-            at_line "$(sed -n 2p <<<"$tree")" user_holds_nodes "$peak_line" ;;
-      esac ;;
+        test -n "$branch" -a "$(head -n 1 <<<"$tree")" = "$branch"
+      on_user() { at_line "$branch" user_holds_nodes "$peak_line"; }
+      on_pop() { grep -q ': orvek_memory_pop_node ' <<<"$branch" &&
+        at_line "$(sed -n 2p <<<"$tree")" user_holds_nodes "$peak_line"; }
+      lands "put on the user's function, line $peak_line" \
+        "put on orvek_memory_pop_node, the user's function, line $peak_line, below it" ;;
     heaptrack:peak)
       # The first of the peak memory consumers: the function that asked the
       # heap, its line, then the calls that led to it.
       consumer=$(awk '/^PEAK MEMORY CONSUMERS$/ {on = 1; next} on && /^$/ {exit} on' <<<"$report")
       expect "$misuse: the peak consumer made the 10 calls that took the nodes" \
         grep -qE '^[0-9.]+[KMG]? peak memory consumed over 10 calls from$' <<<"$(head -n 1 <<<"$consumer")"
-      function=$(sed -n 2p <<<"$consumer") at=$(sed -n 3p <<<"$consumer")
-      case $node_lands_on in
-        user)
-          expect "$misuse: ... it is the user's function" test "$function" = user_holds_nodes
-          expect "$misuse: ... at line $peak_line" grep -Eqx "  at (.*/)?misuse\.c:$peak_line" <<<"$at" ;;
-        orvek_memory_pop_node)
-          expect "$misuse: ... it is orvek_memory_pop_node (unoptimised library)" test "$function" = orvek_memory_pop_node
-          caller=$(awk '/consumed over 10 calls from:$/ {getline called; getline at; print called "|" at; exit}' <<<"$consumer")
-          expect "$misuse: ... called from the user's function, line $peak_line" \
-            grep -Eqx " +user_holds_nodes\| +at (.*/)?misuse\.c:$peak_line" <<<"$caller" ;;
-      esac ;;
+      on_user() { [[ $(sed -n 2,3p <<<"$consumer") =~ ^user_holds_nodes$'\n'"  at "(.*/)?misuse\.c:$peak_line$ ]]; }
+      on_pop() { [[ $(sed -n 2p <<<"$consumer") == orvek_memory_pop_node ]] &&
+        grep -Eqx " +user_holds_nodes\| +at (.*/)?misuse\.c:$peak_line" <<<"$(awk '
+          /consumed over 10 calls from:$/ {getline called; getline at; print called "|" at; exit}' <<<"$consumer")"; }
+      lands "which is the user's function, line $peak_line" \
+        "which is orvek_memory_pop_node, called from the user's function, line $peak_line" ;;
     mtrace:node-never-given-back)
       rows=$(awk '/^ *Address +Size +Caller$/ {on = 1; next} on && /^0x/' <<<"$report")
       expect "$misuse: one block not freed, of the node size (0x25)" grep -Eqx '0x[0-9a-f]+ +0x25 +at .*' <<<"$rows"
-      case $node_lands_on in
-        user) expect "$misuse: ... at the user's pop, line $pop_line" grep -Eqx ".* at (.*/)?misuse\.c:$pop_line" <<<"$rows" ;;
-        orvek_memory_pop_node) expect "$misuse: ... at pop's own line in the library (unoptimised library)" \
-          grep -Eqx '.* at .*orvek_memory\.cpp:[0-9]+' <<<"$rows" ;;
-      esac ;;
+      # mtrace names only the line that called malloc().
+      on_user() { grep -Eqx ".* at (.*/)?misuse\.c:$pop_line" <<<"$rows"; }
+      on_pop() { grep -Eqx '.* at .*orvek_memory\.cpp:[0-9]+' <<<"$rows"; }
+      lands "listed at the user's pop, line $pop_line" "listed at pop's own line in orvek_memory.cpp" ;;
     efence:write-past | duma:write-past)
       expect "$misuse: the program stops" says "Program received signal SIGSEGV"
       expect "$misuse: ... at the user's write, line $(line_of 'node[NODE_SIZE] = 1;')" \
