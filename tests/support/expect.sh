@@ -21,10 +21,11 @@
 #                                   with its library in LIBDIR
 #   project_files SOURCE            the project's own files, relative to
 #                                   SOURCE, one a line: what git tracks and
-#                                   new files that it does not ignore, never
-#                                   a build folder (one holding a
-#                                   CMakeCache.txt) or the user's
-#                                   CMakeUserPresets.json
+#                                   new text files that it does not ignore;
+#                                   never a build folder (one holding a
+#                                   CMakeCache.txt), the user's
+#                                   CMakeUserPresets.json or a program built
+#                                   in the tree
 #   failures_so_far                 prints how many checks have failed
 #   finish WHAT                     exits 1 if any check failed, or if none
 #                                   was made
@@ -55,16 +56,22 @@ use_installed() {
   export PKG_CONFIG_PATH=$1/pkgconfig LD_LIBRARY_PATH=$1
 }
 project_files() {
-  local builds file build
+  local builds file build tracked=""
   builds=$(cd "$1" && find . -name .git -prune -o -name CMakeCache.txt -printf '%h\n')
   {
     if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
+      tracked=$(git -C "$1" ls-files --cached)
       git -C "$1" ls-files --cached --others --exclude-standard
     else
       (cd "$1" && find . -name .git -prune -o -type f -print)
     fi
   } | sed 's|^\./||' | while IFS= read -r file; do
     [[ -f $1/$file && $file != CMakeUserPresets.json ]] || continue
+    # A new file is a source only where it is text: a program that the
+    # user built in the tree (the README's a.out) is the user's.
+    if ! grep -qxF -- "$file" <<<"$tracked" && ! grep -qI . "$1/$file"; then
+      continue
+    fi
     while IFS= read -r build; do
       [[ -n $build && ./$file == "$build"/* ]] && continue 2
     done <<<"$builds"
