@@ -142,11 +142,12 @@ case $mode in
     need cppcheck cppcheck
     cfg=$2
     version=$(cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1)
-    # What cppcheck reports, as "file:line:column: severity: message [id]";
-    # its notes about its own analysis ("information:") are none.
-    # shellcheck disable=SC2086
+    # What cppcheck reports, run as orvek_memory(3) names it (the
+    # configuration alone, no header), as "file:line:column: severity:
+    # message [id]"; its notes about its own analysis ("information:") are
+    # none.
     findings() {
-      cppcheck --library="$cfg" $cflags "$1" 2>&1 >/dev/null |
+      cppcheck --library="$cfg" "$1" 2>&1 >/dev/null |
         grep -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning|style|performance|portability): '
     }
     found=$(findings misuse_warned.c)
