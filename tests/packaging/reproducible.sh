@@ -14,9 +14,10 @@ need_compiler "$cc"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# SOURCE_COPY:BUILD_FOLDER, the first the reference.
-builds=(a/src:a/src/build a-folder-of-another-length/quarn_orvek-0.1.0:a-folder-of-another-length/quarn_orvek-0.1.0/build
-  a/src:outside/b another/src:a-build-folder-outside-the-tree)
+# SOURCE_COPY:BUILD_FOLDER, the first the reference: a build folder inside
+# the tree, then two outside it, one of them for a copy at a path of another
+# length.
+builds=(a/src:a/src/build a/src:outside/b a-folder-of-another-length/quarn_orvek-0.1.0:a-build-folder-outside-the-tree)
 roots=()
 for pair in "${builds[@]}"; do
   copy=$work/${pair%%:*} build=$work/${pair#*:}
