@@ -40,11 +40,11 @@ compare=/usr/share/benchmark/compare.py
 #   measure                          Debian 12 (glibc 2.36,   Debian 13 (glibc 2.41,
 #                                    GCC 12.2)                GCC 14.2)
 #   pop+push pair / malloc+free      153 / 138: +15           130 / 115: +15
-#   quarn2_version start-up / floor  127919 / 120958: +6961   136865 / 129641: +7224
+#   quarn2_version start-up / floor  127919 / 120958: +6961   136865 / 129641: +7224 to +7240
 #   quarn_vadel_version, the same    128338 / 121150: +7188   136837 / 129772: +7065
 #
 # The pair repeats to the instruction. The start-up distances moved by at
-# most 10 between runs; the absolute counts follow the environment, the
+# most 16 between runs; the absolute counts follow the environment, the
 # distances hardly. A floor is an empty main that needs the same libraries
 # and is built with the same flags as its tool, so the distance is the
 # tool's own work: formatted output, and one lookup for each import, all
