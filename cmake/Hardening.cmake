@@ -68,54 +68,57 @@ set(CMAKE_LINK_LIBRARY_USING_KEEP_NEEDED
   "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
 set(CMAKE_LINK_LIBRARY_USING_KEEP_NEEDED_SUPPORTED TRUE)
 
-# The switches that a packager's flags may already have decided, per
-# language and build type.
-function(add_switches_the_flags_leave_open)
-  if(CMAKE_CONFIGURATION_TYPES)
-    set(hardening_configs ${CMAKE_CONFIGURATION_TYPES})
-  else()
-    set(hardening_configs "${CMAKE_BUILD_TYPE}")
+# The switches that a packager's flags may already have decided, for one
+# language and build type, added to the compile lines WHEN holds; the
+# caller's `predefined` holds the macros that the compiler predefines:
+#   add_switches_the_flags_leave_open(LANG BUILD_TYPE WHEN)
+function(add_switches_the_flags_leave_open lang config when)
+  string(TOUPPER "${config}" CONFIG)
+  set(given " ${CMAKE_${lang}_FLAGS} ${CMAKE_${lang}_FLAGS_${CONFIG}} ")
+  set(added "")
+  set(optimised ON)
+  if(NOT given MATCHES " -O")
+    if(config STREQUAL "Debug")
+      # Debug is for stepping through the code as written: unoptimised,
+      # as with a packager's -O0.
+      set(optimised OFF)
+    else()
+      # The build types that ship are optimised, which fortified output
+      # needs.
+      list(APPEND added -O2)
+    endif()
+  elseif(given MATCHES ".* -O([^ ]*) " AND CMAKE_MATCH_1 STREQUAL "0")
+    set(optimised OFF)
   endif()
-  foreach(lang IN ITEMS C CXX)
-    # A compiler that fortifies by default (as some distributions' do) keeps
-    # its own level.
-    execute_process(COMMAND ${CMAKE_${lang}_COMPILER} -O2 -dM -E -x c /dev/null
-      OUTPUT_VARIABLE predefined ERROR_QUIET)
-    foreach(config IN LISTS hardening_configs)
-      string(TOUPPER "${config}" CONFIG)
-      set(given " ${CMAKE_${lang}_FLAGS} ${CMAKE_${lang}_FLAGS_${CONFIG}} ")
-      set(added "")
-      set(optimised ON)
-      if(NOT given MATCHES " -O")
-        if(config STREQUAL "Debug")
-          # Debug is for stepping through the code as written: unoptimised,
-          # as with a packager's -O0.
-          set(optimised OFF)
-        else()
-          # The build types that ship are optimised, which fortified output
-          # needs.
-          list(APPEND added -O2)
-        endif()
-      elseif(given MATCHES ".* -O([^ ]*) " AND CMAKE_MATCH_1 STREQUAL "0")
-        set(optimised OFF)
-      endif()
-      if(NOT given MATCHES " -g(gdb|dwarf(-[0-9])?)?[0-3]? ")
-        # Debug info in every build type, as distributions build.
-        list(APPEND added -g)
-      endif()
-      # Unoptimised, glibc fortifies nothing and warns of it.
-      if(optimised AND NOT given MATCHES "_FORTIFY_SOURCE" AND NOT predefined MATCHES "#define _FORTIFY_SOURCE ")
-        list(APPEND added -D_FORTIFY_SOURCE=2)
-      endif()
-      if(NOT given MATCHES " -fstack-protector-all ")
-        list(APPEND added -fstack-protector-strong)
-      endif()
-      target_compile_options(deliverable_hardening INTERFACE
-        "$<$<AND:$<COMPILE_LANGUAGE:${lang}>,$<CONFIG:${config}>>:${added}>")
-    endforeach()
-  endforeach()
+  if(NOT given MATCHES " -g(gdb|dwarf(-[0-9])?)?[0-3]? ")
+    # Debug info in every build type, as distributions build.
+    list(APPEND added -g)
+  endif()
+  # Unoptimised, glibc fortifies nothing and warns of it. A compiler that
+  # fortifies by default (as some distributions' do) keeps its own level.
+  if(optimised AND NOT given MATCHES "_FORTIFY_SOURCE" AND NOT predefined MATCHES "#define _FORTIFY_SOURCE ")
+    list(APPEND added -D_FORTIFY_SOURCE=2)
+  endif()
+  if(NOT given MATCHES " -fstack-protector-all ")
+    list(APPEND added -fstack-protector-strong)
+  endif()
+  target_compile_options(deliverable_hardening INTERFACE "$<${when}:${added}>")
 endfunction()
-add_switches_the_flags_leave_open()
+
+foreach(lang IN ITEMS C CXX)
+  execute_process(COMMAND ${CMAKE_${lang}_COMPILER} -O2 -dM -E -x c /dev/null
+    OUTPUT_VARIABLE predefined ERROR_QUIET)
+  if(CMAKE_CONFIGURATION_TYPES)
+    foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+      add_switches_the_flags_leave_open(${lang} "${config}" "$<AND:$<COMPILE_LANGUAGE:${lang}>,$<CONFIG:${config}>>")
+    endforeach()
+  else()
+    # One build type, fixed when configuring, and perhaps empty (CMake's
+    # default, which a parent project may keep): its build ships too.
+    # $<CONFIG:X> would hold for no X there, so none is asked.
+    add_switches_the_flags_leave_open(${lang} "${CMAKE_BUILD_TYPE}" "$<COMPILE_LANGUAGE:${lang}>")
+  endif()
+endforeach()
 
 function(harden_deliverable target)
   target_link_libraries(${target} PRIVATE deliverable_hardening)

@@ -2,9 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Taken in by a parent project through FetchContent, the project builds its
 # deliverables and their targets, and no test or benchmark of its own: the
-# parent's ctest lists the parent's test alone, and it passes. The parent's
-# own switches of common names (SANITIZE, EXPECT_FORTIFY, ...) reach nothing
-# here: the library needs the C library alone, no sanitizer runtime.
+# parent's ctest lists the parent's test alone, and it passes. The parent
+# keeps CMake's empty build type, as many do, and its deliverables are still
+# hardened as every build that ships: read off the built files, they are
+# optimised (-O2), fortified (level 2), with the stack protector and debug
+# info. The parent's own switches of common names (SANITIZE,
+# EXPECT_FORTIFY, ...) reach nothing here: the library needs the C library
+# alone, no sanitizer runtime.
 #   subproject.sh SOURCE C_COMPILER CXX_COMPILER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +31,16 @@ if cmake -S "$here/parent" -B "$parent" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COM
   library=$(find "$parent" -name liborvek_memory_debug.so.0)
   needed=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
   expect "the library needs libc.so.6 alone (found: $needed)" test "$needed" = "libc.so.6 "
+  expect "the parent keeps CMake's empty build type" \
+    grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$parent/CMakeCache.txt"
+  for deliverable in quarn2_version:quarn2_version quarn_vadel_version:quarn_vadel_version \
+    orvek_memory_debug:liborvek_memory_debug.so.0; do
+    name=${deliverable%%:*}
+    file=$(find "$parent" -name "${deliverable#*:}" ! -type d)
+    objects=$(find "$parent" -path "*/$name.dir/*.o" | tr '\n' ':')
+    expect "$name, built by the parent, is hardened as shipped" \
+      "$here/../artifacts/check_deliverable.sh" "$name" "$file" "${objects%:}" -O2 2
+  done
   targets=$(cmake --build "$parent" --target help)
   for target in orvek_memory_debug quarn2_version quarn_vadel_version; do
     expect "the deliverable $target is built" grep -qw "$target" <<<"$targets"
