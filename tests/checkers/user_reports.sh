@@ -64,9 +64,10 @@ case $checker in
   tsan) switch=-fsanitize=thread ;;
   *) switch="" ;;
 esac
-# shellcheck disable=SC2046,SC2086
-if ! "$compiler" -g $switch "$here/misuse.c" $(pkg-config --cflags --libs orvek_memory_debug) \
-  -o "$work/misuse" 2>"$work/cc.log"; then
+declare -a flags
+pkg_config_words flags --cflags --libs orvek_memory_debug || exit 1
+# shellcheck disable=SC2086
+if ! "$compiler" -g $switch "$here/misuse.c" "${flags[@]}" -o "$work/misuse" 2>"$work/cc.log"; then
   cat "$work/cc.log"
   if [[ $compiler == clang* && $switch != "" ]] && grep -q 'libclang_rt\|cannot find.*clang_rt' "$work/cc.log"; then
     skip_or_fail "clang's sanitizer runtime is not installed (Debian: libclang-rt-dev)"

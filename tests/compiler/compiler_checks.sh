@@ -28,8 +28,9 @@ need pkg-config pkgconf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 use_installed "${!#}"
-cflags=$(pkg-config --cflags orvek_memory_debug)
-libs=$(pkg-config --libs orvek_memory_debug)
+declare -a cflags libs
+pkg_config_words cflags --cflags orvek_memory_debug || exit 1
+pkg_config_words libs --libs orvek_memory_debug || exit 1
 cp "$here"/*.c "$here"/*.cpp "$here/../../docs/example.c" "$here/../checkers/misuse.c" "$work"
 cd "$work" || exit 1
 
@@ -84,11 +85,11 @@ case $mode in
     [[ $2 == C ]] && { compiler=cc source=misuse_warned.c; } || { compiler=c++ source=misuse_warned.cpp; }
     gcc_12_or_later $compiler
     # shellcheck disable=SC2086
-    expect "$compiler -O2 -Wall compiles $source" compiles plain.log $compiler -O2 -Wall $cflags -c $source
+    expect "$compiler -O2 -Wall compiles $source" compiles plain.log $compiler -O2 -Wall "${cflags[@]}" -c $source
     warned_at $source plain.log
     # shellcheck disable=SC2086
     expect "$compiler -O2 -Wall -fanalyzer compiles $source" \
-      compiles analyzer.log $compiler -O2 -Wall -fanalyzer $cflags -c $source
+      compiles analyzer.log $compiler -O2 -Wall -fanalyzer "${cflags[@]}" -c $source
     warned_at $source analyzer.log analyzer
     [[ $(failures_so_far) == 0 ]] || { echo "--- -Wall:"; cat plain.log; echo "--- -fanalyzer:"; cat analyzer.log; }
     ;;
@@ -100,28 +101,28 @@ case $mode in
         for switches in "-Wall -Wextra" "-Wall -Wextra -fanalyzer"; do
           # shellcheck disable=SC2086
           expect "cc -O2 $switches -Werror: $program" \
-            compiles cc.log cc -O2 $switches -Werror $program $cflags $libs -o "${program%.c}"
+            compiles cc.log cc -O2 $switches -Werror $program "${cflags[@]}" "${libs[@]}" -o "${program%.c}"
         done
       done
       expect "the list program, built by gcc, runs" test "$(./node_list)" = "10 items, sum 45"
       # shellcheck disable=SC2086
       expect "cc -O2 -Wall -Wextra -Werror: the checkers' deliberate misuses (misuse.c)" \
-        compiles misuse.log cc -O2 -Wall -Wextra -Werror -c misuse.c $cflags
+        compiles misuse.log cc -O2 -Wall -Wextra -Werror -c misuse.c "${cflags[@]}"
     else
       need clang clang
       for program in example.c node_list.c; do
         # shellcheck disable=SC2086
         expect "clang -O2 -Wall -Wextra -Werror: $program" \
-          compiles clang.log clang -O2 -Wall -Wextra -Werror $program $cflags $libs -o "${program%.c}"
+          compiles clang.log clang -O2 -Wall -Wextra -Werror $program "${cflags[@]}" "${libs[@]}" -o "${program%.c}"
       done
       expect "the list program, built by clang, runs" test "$(./node_list)" = "10 items, sum 45"
       # shellcheck disable=SC2086
       expect "clang -O2 -Wall -Wextra -Werror: the checkers' deliberate misuses (misuse.c)" \
-        compiles misuse.log clang -O2 -Wall -Wextra -Werror -c misuse.c $cflags
+        compiles misuse.log clang -O2 -Wall -Wextra -Werror -c misuse.c "${cflags[@]}"
       # shellcheck disable=SC2086
-      expect "clang -O2 -Wall: misuse_warned.c" compiles clang.log clang -O2 -Wall -c misuse_warned.c $cflags
+      expect "clang -O2 -Wall: misuse_warned.c" compiles clang.log clang -O2 -Wall -c misuse_warned.c "${cflags[@]}"
       # shellcheck disable=SC2086
-      expect "clang++ -O2 -Wall: misuse_warned.cpp" compiles clang.log clang++ -O2 -Wall -c misuse_warned.cpp $cflags
+      expect "clang++ -O2 -Wall: misuse_warned.cpp" compiles clang.log clang++ -O2 -Wall -c misuse_warned.cpp "${cflags[@]}"
     fi
     ;;
   levels)
@@ -130,12 +131,12 @@ case $mode in
     for std in c89 c99 c11 c17; do
       # shellcheck disable=SC2086
       expect "$compiler -std=$std" compiles level.log "$compiler" -std=$std -Wall -Wextra -pedantic-errors -Werror \
-        $cflags -c header_use.c
+        "${cflags[@]}" -c header_use.c
     done
     for std in c++98 c++11 c++14 c++17 c++20; do
       # shellcheck disable=SC2086
       expect "$compiler -x c++ -std=$std" compiles level.log "$compiler" -x c++ -std=$std -Wall -Wextra \
-        -pedantic-errors -Werror $cflags -c header_use.cpp
+        -pedantic-errors -Werror "${cflags[@]}" -c header_use.cpp
     done
     ;;
   cppcheck)

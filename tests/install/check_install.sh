@@ -137,10 +137,13 @@ expect "orvek_memory(3) is the page of quarn_orvek $version" \
 pkg-config)
 # pkg-config, from the moved prefix.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-flags=$(pkg-config --cflags --libs orvek_memory_debug)
-expect "pkg-config points into the moved prefix" grep -q -- "-L$prefix/$libdir" <<<"$flags"
-# shellcheck disable=SC2086
-if cc -std=c99 -pedantic -Wall -Wextra -Werror "$example" $flags -o "$work/example-pc" 2>"$work/cc.log"; then
+declare -a flags
+pkg_config_words flags --cflags --libs orvek_memory_debug || exit 1
+# The folder that a -I or -L word names, resolved.
+named() { local word; for word in "${flags[@]}"; do [[ $word == "$1"* ]] && realpath -e "${word#"$1"}"; done; }
+expect "pkg-config's -I is the moved prefix's $includedir" test "$(named -I)" = "$(realpath "$prefix/$includedir")"
+expect "pkg-config's -L is the moved prefix's $libdir" test "$(named -L)" = "$(realpath "$prefix/$libdir")"
+if cc -std=c99 -pedantic -Wall -Wextra -Werror "$example" "${flags[@]}" -o "$work/example-pc" 2>"$work/cc.log"; then
   expect "the example, built through pkg-config, runs" \
     test "$(LD_LIBRARY_PATH=$prefix/$libdir "$work/example-pc")" = "$expected"
 else

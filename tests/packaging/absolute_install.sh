@@ -29,9 +29,9 @@ expect "the installed tools carry no run path" \
 
 expected="a node of 64 bytes"
 example=$source/docs/example.c
-# shellcheck disable=SC2046
-if "$cc" "$example" $(PKG_CONFIG_PATH=$folders/lib64/pkgconfig pkg-config --cflags --libs orvek_memory_debug) \
-  -o "$work/example-pc" 2>"$work/cc.log"; then
+declare -a flags
+PKG_CONFIG_PATH=$folders/lib64/pkgconfig pkg_config_words flags --cflags --libs orvek_memory_debug || exit 1
+if "$cc" "$example" "${flags[@]}" -o "$work/example-pc" 2>"$work/cc.log"; then
   expect "the example, built through pkg-config, runs" \
     test "$(LD_LIBRARY_PATH=$folders/lib64 "$work/example-pc")" = "$expected"
 else

@@ -19,6 +19,10 @@
 #                                   build under test, installed once for all
 #                                   tests (the installed_for_tests fixture)
 #                                   with its library in LIBDIR
+#   pkg_config_words ARRAY ARGS...  pkg-config's answer to ARGS as the shell
+#                                   reads it, a word an element of ARRAY: it
+#                                   escapes spaces and shell characters, so
+#                                   it is never split on spaces
 #   project_files SOURCE            the project's own files, relative to
 #                                   SOURCE, one a line: what git tracks and
 #                                   new text files that it does not ignore;
@@ -77,6 +81,11 @@ project_files() {
     done <<<"$builds"
     printf '%s\n' "$file"
   done
+}
+pkg_config_words() {
+  local answer
+  answer=$(pkg-config "${@:2}") || return 1
+  eval "$1=($answer)"
 }
 failures_so_far() { echo "$failures"; }
 finish() {
