@@ -10,7 +10,9 @@
 # out of its answers, as distributions expect. Into any other prefix with
 # relative folders, its paths are relative to the file itself, so that the
 # installed tree may be moved. An absolute folder is named as it stands.
-string(REGEX REPLACE "(.)/+$" "\\1" prefix "${CMAKE_INSTALL_PREFIX}")
+# The prefix without its trailing slash, so "" for the root, which is how
+# `cmake --install --prefix /` gives it.
+string(REGEX REPLACE "/+$" "" prefix "${CMAKE_INSTALL_PREFIX}")
 
 set(relocatable TRUE)
 if(prefix STREQUAL "/usr" OR IS_ABSOLUTE "${pc_libdir}" OR IS_ABSOLUTE "${pc_includedir}")
@@ -20,7 +22,7 @@ endif()
 foreach(dir IN ITEMS pc_libdir pc_includedir)
   if(IS_ABSOLUTE "${${dir}}")
     string(FIND "${${dir}}/" "${prefix}/" at)
-    if(at EQUAL 0 AND NOT prefix STREQUAL "/")
+    if(at EQUAL 0)
       string(LENGTH "${prefix}" length)
       string(SUBSTRING "${${dir}}" ${length} -1 below)
       set(${dir} "\${prefix}${below}")
@@ -33,7 +35,7 @@ string(REPLACE "\${prefix}" "${prefix}" pc_dir "${pc_libdir}/pkgconfig")
 
 set(pc_prefix "${prefix}")
 if(relocatable)
-  file(RELATIVE_PATH up "${pc_dir}" "${prefix}")
+  file(RELATIVE_PATH up "${pc_dir}" "${prefix}/")
   string(REGEX REPLACE "/$" "" up "${up}")
   set(pc_prefix "\${pcfiledir}/${up}")
 endif()

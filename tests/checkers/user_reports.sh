@@ -8,11 +8,13 @@
 # the section of the report where they belong, and the user's line where
 # the tool gives one.
 #
-#   user_reports.sh CHECKER COMPILER INSTALLED_LIBDIR [--instrumented] [--optimisation LEVEL]
+#   user_reports.sh CHECKER COMPILER ROOT LIBDIR [--instrumented] [--optimisation LEVEL]
 #
 # CHECKER: asan, tsan (the sanitizers); memcheck, helgrind, drd, massif
 # (valgrind); heaptrack; mtrace (the C library's malloc tracer); efence,
 # duma (Electric Fence, DUMA); glibc (the C library alone).
+# ROOT, LIBDIR: the build under test, installed staged below ROOT with its
+# library in ROOT/LIBDIR (the installed_for_tests fixture).
 # --instrumented: the library itself was built for ThreadSanitizer, so its
 # callers' frames show too.
 # --optimisation: the level that the library's build declares. Optimised,
@@ -22,8 +24,8 @@
 # function one frame below. A build that declares nothing has that first
 # frame not read.
 set -uo pipefail
-checker=$1 compiler=$2 installed=$3
-shift 3
+checker=$1 compiler=$2 installed=$3 libdir=$4
+shift 4
 library_build=plain optimisation=""
 while (($#)); do
   case $1 in
@@ -57,7 +59,7 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-use_installed "$installed"
+use_installed "$installed" "$libdir" "$work"
 unset ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS
 case $checker in
   asan) switch=-fsanitize=address ;;

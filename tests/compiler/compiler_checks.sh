@@ -1,21 +1,23 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # What compilers make of the installed header, as a user compiles against
-# it (`cc -O2 -Wall $(pkg-config --cflags orvek_memory_debug)`):
+# it (`cc -O2 -Wall $(pkg-config --cflags orvek_memory_debug)`), the build
+# under test installed and staged below ROOT with its library in ROOT/LIBDIR
+# (the installed_for_tests fixture):
 #
-#   compiler_checks.sh warned C|C++ INSTALLED_LIBDIR
+#   compiler_checks.sh warned C|C++ ROOT LIBDIR
 #       GCC warns at each line of the user's misuse program marked
 #       "warned:", naming each option given there, with -Wall and again with
 #       -fanalyzer added
-#   compiler_checks.sh clean gcc|clang INSTALLED_LIBDIR
+#   compiler_checks.sh clean gcc|clang ROOT LIBDIR
 #       correct programs compile with no warning under -Werror (with gcc,
 #       also with -fanalyzer); the project's deliberate misuses (the memory
 #       checkers' program) under -Werror; clang takes every program, the
 #       misuses too
-#   compiler_checks.sh levels gcc|clang INSTALLED_LIBDIR
+#   compiler_checks.sh levels gcc|clang ROOT LIBDIR
 #       the compiler takes the header at every language level it supports,
 #       with -Wall -Wextra -pedantic-errors -Werror
-#   compiler_checks.sh cppcheck CPPCHECK_CFG INSTALLED_LIBDIR
+#   compiler_checks.sh cppcheck CPPCHECK_CFG ROOT LIBDIR
 #       cppcheck, given the installed library configuration, reports each
 #       misuse marked "cppcheck:" in the misuse program at its line, and
 #       nothing else there or in the correct programs
@@ -27,7 +29,7 @@ source "$here/../support/expect.sh"
 need pkg-config pkgconf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-use_installed "${!#}"
+use_installed "${@: -2:1}" "${@: -1}" "$work"
 declare -a cflags libs
 pkg_config_words cflags --cflags orvek_memory_debug || exit 1
 pkg_config_words libs --libs orvek_memory_debug || exit 1

@@ -1,11 +1,11 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Takes the build under test as installed for the tests, copies it elsewhere
-# as a user moving the tree would (the installed files must not care), and
-# uses it as a user would, one part a test, so that a missing tool skips its
-# own part alone:
-#   files       the installed files, NEWS, and the example program built
-#               through find_package
+# Takes the build under test as installed for the tests (staged at the
+# prefix /), copies it elsewhere as a user moving the tree would (the
+# installed files must not care), and uses it as a user would, one part a
+# test, so that a missing tool skips its own part alone:
+#   files       the installed files, exactly, and NEWS
+#   find-package  the example program built through find_package
 #   man         the manual pages, as man shows them (man-db)
 #   pkg-config  the example built through pkg-config, and pkg-config's
 #               answers once installed into /usr as a distribution does
@@ -13,8 +13,12 @@
 #   loader-cache  the install refreshes the loader's cache where the loader
 #               searches the library's folder, and only there: never under
 #               DESTDIR, where it installs the same files as ever
+# A build whose install folders are given as absolute paths installs a tree
+# that cannot be moved, and installs outside any prefix that a test gives:
+# the parts that rest on either are skipped there, and proven by the test
+# absolute_install_folders and by every other build.
 #
-#   check_install.sh PART --installed PREFIX --build DIR --config CONFIG
+#   check_install.sh PART --installed ROOT --build DIR --config CONFIG
 #                    --source DIR --bindir DIR --libdir DIR --includedir DIR
 #                    --mandir DIR --docdir DIR
 #                    --client-library DIR --vadel-library DIR
@@ -41,12 +45,22 @@ done
 # shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
 case $part in
-  files) ;;
-  man) need man man-db ;;
-  pkg-config) need pkg-config pkgconf ;;
-  loader-cache) ;;
+  files | find-package | man | pkg-config | loader-cache) ;;
   *) echo "unknown part $part"; exit 2 ;;
 esac
+absolute=""
+for dir in "$bindir" "$libdir" "$includedir" "$mandir" "$docdir"; do
+  [[ $dir == /* ]] && absolute+=" $dir"
+done
+if [[ -n $absolute && $part != files && $part != man ]]; then
+  skip "install folders given as absolute paths ($absolute): no moved prefix to use, no prefix of the test's own to install into"
+fi
+case $part in
+  man) need man man-db ;;
+  pkg-config) need pkg-config pkgconf ;;
+esac
+# Each folder as it lies below the stage.
+bindir=${bindir#/} libdir=${libdir#/} includedir=${includedir#/} mandir=${mandir#/} docdir=${docdir#/}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -85,7 +99,9 @@ done
 
 news=$(grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$prefix/$docdir/NEWS")
 expect "NEWS leads with the installed version ($version)" test "$news" = "quarn_orvek $version"
+;;
 
+find-package)
 # find_package, from the moved prefix.
 if cmake -S "$source/tests/install/consumer" -B "$work/consumer-build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DEXAMPLE_SOURCE="$example" >"$work/cmake.log" 2>&1 &&

@@ -9,16 +9,21 @@
 #                                   QUARN_REQUIRE_TEST_TOOLS=1 (as in CI,
 #                                   which installs every tool)
 #   skip_or_fail REASON             skips, saying why, or fails, as need
+#   skip REASON                     skips, saying why, whatever the tools:
+#                                   for what this build cannot show
 #   need_compiler COMPILER          need, for a C compiler: clang's package
 #                                   for clang, gcc's for any other
 #   said FILE TEXT                  FILE holds TEXT, however CMake wrapped
 #                                   its message's lines
 #   cmake_error FILE TEXT           ... as the text of an error that CMake
 #                                   stopped with
-#   use_installed LIBDIR            points pkg-config and the loader at the
+#   use_installed ROOT LIBDIR SCRATCH
+#                                   points pkg-config and the loader at the
 #                                   build under test, installed once for all
-#                                   tests (the installed_for_tests fixture)
-#                                   with its library in LIBDIR
+#                                   tests (the installed_for_tests fixture),
+#                                   staged below ROOT with its library in
+#                                   ROOT/LIBDIR; SCRATCH is a folder of the
+#                                   test's own
 #   pkg_config_words ARRAY ARGS...  pkg-config's answer to ARGS as the shell
 #                                   reads it, a word an element of ARRAY: it
 #                                   escapes spaces and shell characters, so
@@ -46,6 +51,9 @@ skip_or_fail() {
     echo "FAIL: $1"
     exit 1
   fi
+  skip "$1"
+}
+skip() {
   echo "skip: $1"
   exit 77
 }
@@ -56,8 +64,17 @@ need_compiler() { need "$1" "$([[ $(basename "$1") == clang* ]] && echo clang ||
 said() { grep -qF -- "$2" <<<"$(tr -s ' \n' '  ' <"$1")"; }
 cmake_error() { said "$1" "(message): $2" && grep -q '^-- Configuring incomplete, errors occurred!' "$1"; }
 use_installed() {
-  [[ -e $1/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $1"; exit 1; }
-  export PKG_CONFIG_PATH=$1/pkgconfig LD_LIBRARY_PATH=$1
+  local root=$1 libdir=$1/$2
+  [[ -e $libdir/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $libdir"; exit 1; }
+  export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
+  # With a folder given as an absolute path, the .pc file names each folder
+  # as it will be once installed, not relative to itself: pkg-config finds
+  # them below the stage, its sysroot. That is reached through a link whose
+  # path has no space, which pkgconf 1.8 would double.
+  if ! grep -q '^prefix=${pcfiledir}' "$PKG_CONFIG_PATH/orvek_memory_debug.pc"; then
+    ln -s "$root" "$3/stage" || exit 1
+    export PKG_CONFIG_SYSROOT_DIR=$3/stage
+  fi
 }
 project_files() {
   local builds file build tracked=""
