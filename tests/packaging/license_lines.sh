@@ -1,28 +1,25 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Every file of the project says its license in an SPDX line near its top;
-# a file that can hold no comment is named in REUSE.toml instead.
+# Every file that the project ships says its license in an SPDX line near
+# its top; a file that can hold no comment is named in REUSE.toml instead.
+# What a user, an editor or a packager adds to the tree is theirs, and not
+# read; a new file is read once git tracks it, as in CI's clean checkout.
 #   license_lines.sh SOURCE
 set -uo pipefail
-here=$(dirname "$0")
-# shellcheck source=sub_build.sh
-source "$here/sub_build.sh"
+# shellcheck source=../support/expect.sh
+source "$(dirname "$0")/../support/expect.sh"
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+shipped_files "$source"
 
-copy_source "$source" "$work/tree"
-expect "LICENSE is the MIT license" grep -q '^MIT License$' "$work/tree/LICENSE"
-expect "LICENSE names the copyright holders" grep -qE '^Copyright \(c\) [0-9]{4} .+' "$work/tree/LICENSE"
-covered=$(sed -n 's/^path = \[\(.*\)\]/\1/p' "$work/tree/REUSE.toml" | tr -d '",')
+expect "LICENSE is the MIT license" grep -q '^MIT License$' "$source/LICENSE"
+expect "LICENSE names the copyright holders" grep -qE '^Copyright \(c\) [0-9]{4} .+' "$source/LICENSE"
+covered=$(sed -n 's/^path = \[\(.*\)\]/\1/p' "$source/REUSE.toml" | tr -d '",')
 expect "REUSE.toml names the files that hold no comment ($covered)" test -n "$covered"
-missing=() seen=0
-while IFS= read -r -d '' file; do
-  file=${file#./}
-  seen=$((seen + 1))
+missing=()
+for file in "${shipped[@]}"; do
   [[ $file == LICENSE || " $covered " == *" $file "* ]] && continue
-  grep -q 'SPDX-License-Identifier: MIT' <<<"$(head -n 5 "$work/tree/$file")" || missing+=("$file")
-done < <(cd "$work/tree" && find . -type f -print0)
-expect "the tree's files were read ($seen)" test "$seen" -gt 10
+  grep -q 'SPDX-License-Identifier: MIT' <<<"$(head -n 5 "$source/$file")" || missing+=("$file")
+done
+expect "the project's files were read (${#shipped[@]})" test "${#shipped[@]}" -gt 10
 expect "every file carries its license line${missing:+ (missing: ${missing[*]})}" test ${#missing[@]} -eq 0
 finish "license lines"

@@ -1,15 +1,16 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Every shell script of the project passes shellcheck at warning level,
-# sourced helpers followed.
+# Every shell script that the project ships passes shellcheck at warning
+# level, sourced helpers followed.
 # Usage: shellcheck.sh SOURCE
 set -uo pipefail
 source=$1
 # shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
 need shellcheck shellcheck
+shipped_files "$source"
 cd "$source" || exit 1
-mapfile -t scripts < <(project_files . | grep -E '\.sh$|^\.ci/run$' | sort)
+mapfile -t scripts < <(printf '%s\n' "${shipped[@]}" | grep -E '\.sh$|^\.ci/run$' | sort)
 expect "the project's shell scripts are found (${#scripts[@]})" test "${#scripts[@]}" -gt 10
 for script in "${scripts[@]}"; do
   expect "$script passes shellcheck" shellcheck --severity=warning --external-sources --source-path=SCRIPTDIR "$script"

@@ -35,6 +35,13 @@
 #                                   CMakeCache.txt), the user's
 #                                   CMakeUserPresets.json or a program built
 #                                   in the tree
+#   shipped_files SOURCE            fills the array `shipped` with the files
+#                                   that the project ships, relative to
+#                                   SOURCE: what git tracks there, but a
+#                                   Debian packager's debian/ folder, which
+#                                   is never the project's; skips, saying
+#                                   why, where git tracks nothing there (an
+#                                   unpacked release, a packager's tree)
 #   failures_so_far                 prints how many checks have failed
 #   finish WHAT                     exits 1 if any check failed, or if none
 #                                   was made
@@ -103,6 +110,16 @@ pkg_config_words() {
   local answer
   answer=$(pkg-config "${@:2}") || return 1
   eval "$1=($answer)"
+}
+shipped_files() {
+  need git git
+  local file
+  shipped=()
+  while IFS= read -r -d '' file; do
+    [[ -f $1/$file ]] && shipped+=("$file")
+  done < <(git -C "$1" ls-files -z --cached -- . ':!:debian/' 2>/dev/null)
+  ((${#shipped[@]} > 0)) ||
+    skip "git tracks no file in $1: the project's files are known where git tracks them, as in CI's clean checkout"
 }
 failures_so_far() { echo "$failures"; }
 finish() {
