@@ -11,6 +11,8 @@
 #       something fails
 #   copy_source SOURCE DEST
 #       the project's own files (project_files)
+#   checkout SOURCE DEST
+#       the same, as a git checkout that tracks them, as a user's clone does
 # shellcheck source=../support/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 
@@ -31,4 +33,8 @@ sub_build() {
 copy_source() {
   mkdir -p "$2"
   project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf -
+}
+
+checkout() {
+  copy_source "$1" "$2" && git -C "$2" init -q && git -C "$2" add -A
 }

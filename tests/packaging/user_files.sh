@@ -19,8 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tree=$work/tree
-copy_source "$source" "$tree"
-git -C "$tree" init -q && git -C "$tree" add -A || exit 1
+checkout "$source" "$tree" || exit 1
 mkdir -p "$tree/.vscode" "$tree/debian/tests" "$tree/build/mine"
 echo '{"cmake.buildDirectory": "${workspaceFolder}/build/mine"}' >"$tree/.vscode/settings.json"
 printf '%s\n' 'Source: quarn-orvek' 'Maintainer: A Packager <packager@example.org>' >"$tree/debian/control"

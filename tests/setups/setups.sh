@@ -1,0 +1,114 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The whole suite where others build the project. Each set-up copies the
+# project's files, builds them and runs the suite as that builder does, and
+# passes where the suite passes there, with only the tests skipped that the
+# set-up cannot show, each saying why, as listed below: another skip fails,
+# but one for a missing tool where QUARN_REQUIRE_TEST_TOOLS is not 1.
+#
+#   path-with-space   the README's test command in a user's checkout, with
+#                     the source and build folders at a path with a space
+#   absolute-folders  install folders given as absolute paths, one output a
+#                     kind of file, as Nix configures a CMake package, from a
+#                     read-only source that is no git checkout (read-only
+#                     for a user other than root), the suite on
+#   debian-package    a Debian package built with debhelper's cmake build
+#                     system (dh $@ --buildsystem=cmake) and its own test
+#                     step, from an unpacked release with the packager's
+#                     debian/ beside the project's files
+#
+#   setups.sh SETUP SOURCE
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../packaging/sub_build.sh
+source "$here/../packaging/sub_build.sh"
+setup=$1 source=$2
+declare -A skipped_there=(
+  [path-with-space]=""
+  [absolute-folders]="install_find_package install_pkg_config install_loader_cache license_lines shell_scripts_pass_shellcheck"
+  [debian-package]="license_lines shell_scripts_pass_shellcheck")
+[[ -v skipped_there[$setup] ]] || { echo "unknown set-up $setup"; exit 2; }
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+
+# Each builds in BUILD and writes what the suite printed to $work/suite.log.
+case $setup in
+  path-with-space)
+    need git git
+    tree="$work/with space/quarn_orvek" build="$tree/build/default"
+    checkout "$source" "$tree"
+    (cd "$tree" && cmake --workflow --preset default) >"$work/suite.log" 2>&1
+    status=$? ;;
+  absolute-folders)
+    tree=$work/source build=$work/build store=$work/store
+    copy_source "$source" "$tree"
+    chmod -R a-w "$tree"
+    env -u CFLAGS -u CXXFLAGS -u LDFLAGS cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+      -DCMAKE_INSTALL_PREFIX="$store/out" -DCMAKE_INSTALL_BINDIR="$store/out/bin" -DCMAKE_INSTALL_LIBDIR="$store/out/lib" \
+      -DCMAKE_INSTALL_INCLUDEDIR="$store/dev/include" -DCMAKE_INSTALL_MANDIR="$store/man/share/man" \
+      -DCMAKE_INSTALL_DOCDIR="$store/doc/share/doc/quarn_orvek" >"$work/suite.log" 2>&1 &&
+      cmake --build "$build" >>"$work/suite.log" 2>&1 &&
+      ctest --test-dir "$build" >>"$work/suite.log" 2>&1
+    status=$?
+    expect "nothing was installed into the absolute folders" test ! -e "$store" ;;
+  debian-package)
+    need dpkg-buildpackage dpkg-dev
+    need dh debhelper
+    version=$(grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$source/NEWS" | cut -d' ' -f2)
+    tree=$work/quarn-orvek-$version build=$tree/obj-x86_64-linux-gnu
+    copy_source "$source" "$tree"
+    mkdir "$tree/debian"
+    cat >"$tree/debian/control" <<END
+Source: quarn-orvek
+Section: libs
+Priority: optional
+Maintainer: A Packager <packager@example.org>
+Build-Depends: debhelper-compat (= 13), cmake, g++, libgtest-dev
+Standards-Version: 4.6.2
+Rules-Requires-Root: no
+
+Package: quarn-orvek
+Architecture: amd64
+Depends: \${shlibs:Depends}, \${misc:Depends}
+Description: version tools and the debug memory-node library
+ Packaged as a Debian maintainer would.
+END
+    # The tools' outside libraries are not on this machine: their
+    # dependencies are not looked up.
+    printf '%s\n' '#!/usr/bin/make -f' '%:' '	dh $@ --buildsystem=cmake' '' 'override_dh_shlibdeps:' \
+      '	dh_shlibdeps -Xusr/bin' >"$tree/debian/rules"
+    chmod +x "$tree/debian/rules"
+    printf '%s\n' "quarn-orvek ($version-1) unstable; urgency=medium" '' '  * Packaged.' '' \
+      ' -- A Packager <packager@example.org>  Sun, 13 Dec 2026 00:00:00 +0000' >"$tree/debian/changelog"
+    (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$work/suite.log" 2>&1
+    status=$?
+    expect "the package holds the library" \
+      grep -Eq 'usr/lib/x86_64-linux-gnu/liborvek_memory_debug\.so\.0( |$)' <<<"$(dpkg-deb -c "$work"/quarn-orvek_*.deb)" ;;
+esac
+expect "$setup: the suite passes (status $status)" test "$status" = 0
+
+# What the suite printed: its summary, and the tests that did not run. Its
+# log says why each was skipped.
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$work/suite.log" | tail -n 1)
+expect "$setup: the suite ran: $summary" test -n "$summary"
+grep -E '^[[:space:]]+[0-9]+ - [^ ]+ \(Failed\)$' "$work/suite.log"
+mapfile -t skipped < <(sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) \(Skipped\)$/\1/p' "$work/suite.log")
+reason() {
+  awk -v test="$1" '$2 == "Testing:" {on = ($3 == test)} on && /^skip: / {print; exit}' \
+    "$build/Testing/Temporary/LastTest.log"
+}
+for test in "${skipped[@]}"; do
+  why=$(reason "$test")
+  if [[ " ${skipped_there[$setup]} " == *" $test "* ]]; then
+    pass "$test skipped, as this set-up cannot show it: ${why#skip: }"
+  elif [[ ${QUARN_REQUIRE_TEST_TOOLS:-} != 1 && $why == *" is not installed (Debian: "* ]]; then
+    echo "note: $test skipped: ${why#skip: }"
+  else
+    fail "$test skipped: ${why#skip: }"
+  fi
+done
+for test in ${skipped_there[$setup]}; do
+  expect "$test skipped here" grep -qxF -- "$test" <(printf '%s\n' "${skipped[@]}")
+done
+[[ $(failures_so_far) == 0 ]] || tail -n 60 "$work/suite.log"
+finish "the suite, $setup"
