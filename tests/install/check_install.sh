@@ -10,9 +10,12 @@
 #   pkg-config  the example built through pkg-config, and pkg-config's
 #               answers once installed into /usr as a distribution does
 #               (pkgconf)
-#   loader-cache  the install refreshes the loader's cache where the loader
-#               searches the library's folder, and only there: never under
-#               DESTDIR, where it installs the same files as ever
+#   told        the install refreshes the loader's cache where the loader
+#               searches the library's folder, and only there; it tells the
+#               user what to set for each tool that does not search its
+#               folders, and a fresh shell so set finds the install; under
+#               DESTDIR, it does and tells nothing, and installs the same
+#               files as ever
 # A build whose install folders are given as absolute paths installs a tree
 # that cannot be moved, and installs outside any prefix that a test gives:
 # the parts that rest on either are skipped there, and proven by the test
@@ -45,7 +48,7 @@ done
 # shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
 case $part in
-  files | find-package | man | pkg-config | loader-cache) ;;
+  files | find-package | man | pkg-config | told) ;;
   *) echo "unknown part $part"; exit 2 ;;
 esac
 absolute=""
@@ -177,7 +180,7 @@ expect "installed into /usr: --cflags is empty" test "$(in_usr --cflags)" = ""
 expect "installed into /usr: --libs is -lorvek_memory_debug" test "$(in_usr --libs)" = "-lorvek_memory_debug"
 ;;
 
-loader-cache)
+told)
 # An ldconfig of the test's own, first on PATH, records each call and says
 # that the loader searches the library folder of one prefix alone.
 searched=$work/searched
@@ -191,19 +194,47 @@ chmod +x "$work/bin/ldconfig"
 export PATH=$work/bin:$PATH
 # Calls that would change the cache: all but the listing of the folders.
 refreshes() { grep -cvx -- '-v -N -X' "$work/calls"; }
-installs() { cmake --install "$build" --config "$config" "$@" >"$work/log" || { cat "$work/log"; exit 1; }; }
+installs() { cmake --install "$build" --config "$config" "$@" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }; }
+# The lines that the install tells the user to paste.
+told_lines() { grep '^export ' "$work/log"; }
 
 installs --prefix "$searched"
 expect "into a folder the loader searches: the cache is refreshed, once" test "$(refreshes)" = 1
 expect "... and the install says so" grep -q "Refreshed the loader's cache (ldconfig)" "$work/log"
+expect "... and tells nothing of LD_LIBRARY_PATH" bash -c '! grep -q LD_LIBRARY_PATH "$1"' _ "$work/log"
+
+# Into a prefix of the user's own, which no tool searches: a user pastes
+# what the install says into a fresh shell, and builds and runs the example
+# there through pkg-config and through find_package, and reads the page.
 rm -f "$work/calls"
-installs --prefix "$work/elsewhere"
-expect "into a folder the loader does not search: the cache is left alone" test "$(refreshes)" = 0
-expect "... and the install says how programs find the library" \
-  grep -q "LD_LIBRARY_PATH=$work/elsewhere/$libdir" "$work/log"
+home=$work/home
+installs --prefix "$home/.local"
+expect "into \$HOME/.local: the cache is left alone" test "$(refreshes)" = 0
+mapfile -t told < <(told_lines)
+expect "... and the install tells LD_LIBRARY_PATH, PKG_CONFIG_PATH, CMAKE_PREFIX_PATH and MANPATH, one line each" \
+  test "$(printf '%s\n' "${told[@]}" | sed -E 's/^export ([A-Z_]+)=.*/\1/' | tr '\n' ' ')" = \
+  "LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH MANPATH "
+mkdir "$work/user"
+cp "$example" "$work/user/"
+in_fresh_shell() {
+  env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+    bash -c "$(printf '%s\n' "${told[@]}")"$'\n'"cd \"\$1\" && $1" _ "$work/user" 2>&1
+}
+expect "in a fresh shell with those lines, the example builds through pkg-config and runs" \
+  test "$(in_fresh_shell 'cc example.c $(pkg-config --cflags --libs orvek_memory_debug) && ./a.out')" = "$expected"
+expect "... from the install's library" \
+  grep -q "liborvek_memory_debug.so.0 => $home/.local/$libdir/" <<<"$(in_fresh_shell 'ldd ./a.out')"
+expect "... and through find_package, from the install's package" test "$(in_fresh_shell \
+  "cmake -S '$source/tests/install/consumer' -B build -DEXAMPLE_SOURCE=\$PWD/example.c >/dev/null && \
+   cmake --build build >/dev/null && sed -n 's/^orvek_memory_debug_DIR:PATH=//p' build/CMakeCache.txt && build/consumer")" \
+  = "$home/.local/$libdir/cmake/orvek_memory_debug"$'\n'"$expected"
+expect "... and man orvek_memory opens the installed page" \
+  test "$(in_fresh_shell 'man -w orvek_memory')" = "$home/.local/$mandir/man3/orvek_memory.3"
+
 rm -f "$work/calls"
 DESTDIR=$work/staged installs --prefix "$searched"
 expect "under DESTDIR: ldconfig is not run at all" test ! -e "$work/calls"
+expect "... nothing is told" test -z "$(told_lines)"
 expect "... and the install gives the same files as any other" \
   diff <(cd "$prefix" && find . | sort) <(cd "$work/staged$searched" && find . | sort)
 ;;

@@ -25,7 +25,7 @@ source "$here/../packaging/sub_build.sh"
 setup=$1 source=$2
 declare -A skipped_there=(
   [path-with-space]=""
-  [absolute-folders]="install_find_package install_pkg_config install_loader_cache license_lines shell_scripts_pass_shellcheck"
+  [absolute-folders]="install_find_package install_pkg_config install_told license_lines shell_scripts_pass_shellcheck"
   [debian-package]="license_lines shell_scripts_pass_shellcheck")
 [[ -v skipped_there[$setup] ]] || { echo "unknown set-up $setup"; exit 2; }
 work=$(mktemp -d)
