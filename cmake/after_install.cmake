@@ -85,15 +85,24 @@ else()
   endif()
 endif()
 
+# searched_by(OUT FOLDER TOOL ARGUMENTS...): whether FOLDER is among the
+# folders, separated by colons, that TOOL answers to ARGUMENTS, asked as in
+# a fresh shell: no MANPATH, the system's PATH. A missing tool searches
+# nothing.
+function(searched_by out folder tool)
+  find_program(found NAMES ${tool} NO_CACHE)
+  set(folders "")
+  if(found)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=MANPATH PATH=/usr/local/bin:/usr/bin:/bin
+      "${found}" ${ARGN} OUTPUT_VARIABLE folders OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REPLACE ":" ";" folders "${folders}")
+  endif()
+  among(searched "${folder}" ${folders})
+  set(${out} ${searched} PARENT_SCOPE)
+endfunction()
+
 # pkg-config: the folders it searches by default.
-find_program(pkg_config NAMES pkg-config NO_CACHE)
-set(folders "")
-if(pkg_config)
-  execute_process(COMMAND "${pkg_config}" --variable pc_path pkg-config
-    OUTPUT_VARIABLE folders OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  string(REPLACE ":" ";" folders "${folders}")
-endif()
-among(searched "${libdir}/pkgconfig" ${folders})
+searched_by(searched "${libdir}/pkgconfig" pkg-config --variable pc_path pkg-config)
 if(NOT searched)
   tell(PKG_CONFIG_PATH "${libdir}/pkgconfig")
 endif()
@@ -119,17 +128,9 @@ if(NOT searched)
   tell(CMAKE_PREFIX_PATH "${cmake_prefix}")
 endif()
 
-# man: the folders of the system's manual path, as man-db finds them with
-# no MANPATH and the system's PATH, from which it also takes folders (a
-# fresh shell may lack the PATH of this one).
-find_program(manpath NAMES manpath NO_CACHE)
-set(folders "")
-if(manpath)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=MANPATH PATH=/usr/local/bin:/usr/bin:/bin
-    "${manpath}" -q OUTPUT_VARIABLE folders OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  string(REPLACE ":" ";" folders "${folders}")
-endif()
-among(searched "${mandir}" ${folders})
+# man: the system's manual path, as man-db finds it. man also takes
+# folders from PATH, which a fresh shell may lack: they are left out.
+searched_by(searched "${mandir}" manpath -q)
 if(NOT searched)
   tell(MANPATH "${mandir}")
 endif()
