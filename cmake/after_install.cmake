@@ -32,7 +32,7 @@ installed_folder(mandir "${installed_mandir}")
 # /usr/lib/x86_64-linux-gnu).
 function(among out folder)
   foreach(candidate IN LISTS ARGN)
-    if(IS_ABSOLUTE "${candidate}")
+    if(IS_ABSOLUTE "${candidate}" AND EXISTS "${candidate}")
       file(REAL_PATH "${candidate}" candidate)
       if(candidate STREQUAL folder)
         set(${out} TRUE PARENT_SCOPE)
