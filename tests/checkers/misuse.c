@@ -10,6 +10,10 @@
  * profilers to put at the top of their reports. Each user_ function is the
  * user's own line that a report must name. Like any program that the C
  * library's malloc tracer is to watch, it calls mtrace() first.
+ *
+ * Without an argument it runs MISUSE_CASE: a user's prog.c that defines it
+ * and includes this file runs as a plain ./a.out, as the manual page's
+ * commands run it.
  */
 #include <orvek_memory.h>
 
@@ -19,6 +23,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#ifndef MISUSE_CASE
+#define MISUSE_CASE ""
+#endif
 #define NODE_SIZE 37
 #define PEAK_NODES 10
 #define PEAK_NODE_SIZE 100000
@@ -127,7 +134,7 @@ void *user_pusher_thread(void *unused)
 
 int main(int argc, char **argv)
 {
-    const char *misuse = argc > 1 ? argv[1] : "";
+    const char *misuse = argc > 1 ? argv[1] : MISUSE_CASE;
     char *node;
 
     mtrace();

@@ -1,22 +1,25 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# A library user's view of the memory checkers: a small C program
-# (misuse.c), compiled as users compile (`CC -g -fsanitize=...` for the
-# sanitizers, plain `cc -g` for the others) against the installed library
-# through pkg-config, run under each checker with the options its manual
-# names for the purpose. Each report must name the user's own functions in
-# the section of the report where they belong, and the user's line where
-# the tool gives one.
+# A library user's view of the memory checkers: a small C program, built
+# and run under each checker by the commands of orvek_memory(3), as typed,
+# in a folder of the user's own against the installed library (with clang,
+# the page's `cc` is `clang`). Each case is the user's prog.c: misuse.c
+# with the case defined on a first line of its own, to run as a plain
+# ./a.out. Each report must name the user's own
+# functions in the section of the report where they belong, and the user's
+# line where the tool gives one.
 #
-#   user_reports.sh CHECKER COMPILER ROOT LIBDIR [--instrumented] [--optimisation LEVEL]
+#   user_reports.sh CHECKER COMPILER ROOT LIBDIR PAGE [--instrumented] [--optimisation LEVEL]
 #
 # CHECKER: asan, tsan (the sanitizers); memcheck, helgrind, drd, massif
 # (valgrind); heaptrack; mtrace (the C library's malloc tracer); efence,
 # duma (Electric Fence, DUMA); glibc (the C library alone).
 # ROOT, LIBDIR: the build under test, installed staged below ROOT with its
-# library in ROOT/LIBDIR (the installed_for_tests fixture).
+# library in ROOT/LIBDIR (the installed_for_tests fixture); PAGE, its
+# orvek_memory(3).
 # --instrumented: the library itself was built for ThreadSanitizer, so its
-# callers' frames show too.
+# callers' frames show too; the page's commands for it find it in
+# $HOME/orvek-tsan.
 # --optimisation: the level that the library's build declares. Optimised,
 # pop hands its call on to malloc, so the heap profilers and the malloc
 # tracer put a node on the user's function that popped it; unoptimised
@@ -24,8 +27,8 @@
 # function one frame below. A build that declares nothing has that first
 # frame not read.
 set -uo pipefail
-checker=$1 compiler=$2 installed=$3 libdir=$4
-shift 4
+checker=$1 compiler=$2 installed=$3 libdir=$4 page=$5
+shift 5
 library_build=plain optimisation=""
 while (($#)); do
   case $1 in
@@ -38,6 +41,8 @@ done
 here=$(dirname "$0")
 # shellcheck source=../support/expect.sh
 source "$here/../support/expect.sh"
+# shellcheck source=../support/page.sh
+source "$here/../support/page.sh"
 need_compiler "$compiler"
 need pkg-config pkgconf
 # need_library LIBRARY DEBIAN_PACKAGE: a library for the loader to preload.
@@ -61,69 +66,72 @@ trap 'rm -rf "$work"' EXIT
 
 use_installed "$installed" "$libdir" "$work"
 unset ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS
-case $checker in
-  asan) switch=-fsanitize=address ;;
-  tsan) switch=-fsanitize=thread ;;
-  *) switch="" ;;
+need man man-db
+# The page's commands: how the user's program is built (and run, for the
+# sanitizers), then how the checker runs it; with clang, `cc` is `clang`.
+run=()
+# commands KEY...: the page's commands that begin with each KEY, added to run.
+commands() {
+  local key command
+  for key in "$@"; do
+    command=$(page_command "$page" "$key") || exit 1
+    run+=("$command")
+  done
+}
+case $checker:$library_build in
+  asan:*) commands "cc -g -fsanitize=address " ;;
+  tsan:plain) commands "cc -g -fsanitize=thread prog.c \$(pkg-config " ;;
+  tsan:instrumented)
+    commands "cc -g -fsanitize=thread prog.c \$(PKG_CONFIG_PATH="
+    export HOME=$work/home
+    mkdir "$HOME" && ln -s "$installed" "$HOME/orvek-tsan" ;;
+  memcheck:*) commands "cc -g prog.c " "valgrind --leak-check=full " ;;
+  helgrind:* | drd:* | massif:*) commands "cc -g prog.c " "valgrind --tool=$checker " ;;
+  heaptrack:*) commands "cc -g prog.c " "heaptrack " ;;
+  mtrace:*) commands "cc -g prog.c " "MALLOC_TRACE=" "mtrace " ;;
+  efence:*) commands "cc -g prog.c " "EF_ALIGNMENT=1 " "gdb -batch -ex 'set environment EF_ALIGNMENT=1' " ;;
+  duma:*) commands "cc -g prog.c " "DUMA_ALIGNMENT=1 " "gdb -batch -ex 'set environment DUMA_ALIGNMENT=1' " ;;
+  # The C library alone: the program, run.
+  glibc:*) commands "cc -g prog.c "; run+=(./a.out) ;;
+  *) echo "unknown checker $checker"; exit 2 ;;
 esac
-declare -a flags
-pkg_config_words flags --cflags --libs orvek_memory_debug || exit 1
-# shellcheck disable=SC2086
-if ! "$compiler" -g $switch "$here/misuse.c" "${flags[@]}" -o "$work/misuse" 2>"$work/cc.log"; then
-  cat "$work/cc.log"
-  if [[ $compiler == clang* && $switch != "" ]] && grep -q 'libclang_rt\|cannot find.*clang_rt' "$work/cc.log"; then
-    skip_or_fail "clang's sanitizer runtime is not installed (Debian: libclang-rt-dev)"
-  fi
-  fail "$compiler $switch builds the user's program"
-  finish "$checker reports"
-fi
+[[ $compiler == cc ]] || run[0]=${run[0]/#cc /$compiler }
+printf 'as typed: %s\n' "${run[@]}"
 
+user=$work/user
+mkdir "$user" || exit 1
+# write_program CASE: the user's prog.c for CASE.
+write_program() { { printf '#define MISUSE_CASE "%s"\n' "$1"; cat "$here/misuse.c"; } >"$user/prog.c"; }
+write_program ""
 report="" status=0 output=""
-program=$work/misuse
-# How each guard-page allocator comes in under gdb (Electric Fence
-# preloaded, DUMA through its own command), and its switch for blocks of
-# exactly the size asked.
-declare -A brought_in=([efence]="set environment LD_PRELOAD=libefence.so.0" [duma]="set exec-wrapper duma")
-declare -A exact_size=([efence]=EF_ALIGNMENT=1 [duma]=DUMA_ALIGNMENT=1)
-run_case() { # run_case CASE [ENV...] -> report, status, output
-  local misuse=$1
-  shift
-  case $checker in
-    memcheck)
-      output=$(env "$@" valgrind --leak-check=full "$program" "$misuse" 2>"$work/report")
-      status=$? ;;
-    # A free() on one thread racing with an access on another is reported
-    # only where free counts as a write.
-    helgrind | drd)
-      output=$(env "$@" valgrind --tool="$checker" --free-is-write=yes "$program" "$misuse" 2>"$work/report")
-      status=$? ;;
-    massif)
-      output=$(env "$@" valgrind --tool=massif --massif-out-file="$work/massif.out" "$program" "$misuse" 2>/dev/null)
-      status=$?
-      ms_print "$work/massif.out" >"$work/report" ;;
-    # heaptrack waits for ever on a program that never starts: bounded.
-    heaptrack)
-      mkdir -p "$work/profile"
-      output=$(env "$@" timeout 300 heaptrack -o "$work/profile/heaptrack" "$program" "$misuse" 2>&1)
-      status=$?
-      heaptrack_print "$work"/profile/* >"$work/report" 2>&1 ;;
-    # The tracer runs where the program calls mtrace(), with MALLOC_TRACE
-    # naming its log; mtrace(1) reads the log.
-    mtrace)
-      output=$(env "$@" MALLOC_TRACE="$work/trace" LD_PRELOAD=libc_malloc_debug.so.0 "$program" "$misuse")
-      status=$?
-      mtrace "$program" "$work/trace" >"$work/report" 2>&1 ;;
-    # Under gdb, brought in as above with blocks of exactly the size asked;
-    # gdb's backtrace shows where the program stopped.
-    efence | duma)
-      output=$(env "$@" gdb -batch -ex "${brought_in[$checker]}" \
-        -ex "set environment ${exact_size[$checker]}" -ex run -ex bt --args "$program" "$misuse" 2>&1)
-      status=$?
-      printf '%s\n' "$output" >"$work/report" ;;
-    *)
-      output=$(env "$@" "$program" "$misuse" 2>"$work/report")
-      status=$? ;;
-  esac
+# run_case CASE [COMMAND]: the case built and run by the page's commands,
+# or, given, by COMMAND after the build; each bounded, as heaptrack waits
+# for ever on a program that never starts. What the last command printed
+# on standard output is `output`, and its status `status`, each command's
+# in `statuses`; the checker's report is what the commands printed after
+# the build, both streams.
+run_case() {
+  local misuse=$1 command
+  local -a commands=("${run[@]}")
+  (($# < 2)) || commands=("${run[0]}" "$2")
+  write_program "$misuse"
+  rm -f "$user/a.out" "$work/report"
+  statuses=()
+  for command in "${commands[@]}"; do
+    output=$(cd "$user" && timeout 300 bash -c "$command" 2>>"$work/report")
+    status=$?
+    statuses+=("$status")
+    if [[ ! -e $user/a.out ]]; then
+      cat "$work/report"
+      if [[ $compiler == clang* && $checker == [at]san ]] && grep -q 'libclang_rt\|cannot find.*clang_rt' "$work/report"; then
+        skip_or_fail "clang's sanitizer runtime is not installed (Debian: libclang-rt-dev)"
+      fi
+      fail "${commands[0]} builds the user's program"
+      finish "$checker reports"
+    fi
+    [[ $command == "${commands[0]}" && $command != *'&& ./a.out' ]] && : >"$work/report"
+    printf '%s\n' "$output" >>"$work/report"
+  done
   report=$(cat "$work/report")
 }
 # The frames of the first section whose heading matches REGEX, after the
@@ -137,11 +145,11 @@ section() {
 }
 # Whether FRAMES name FUNCTION (ASan "#2 0x.. in f ", TSan "#2 f ", valgrind "by 0x..: f ").
 names() { grep -Eq "(#[0-9]+ (0x[0-9a-f]+ in )?|(at|by) 0x[0-9A-F]+: )$2( |$)" <<<"$1"; }
-# Whether FRAME names FUNCTION at line LINE of misuse.c, as valgrind
-# ("f (misuse.c:12)") and gdb ("f (args) at /src/misuse.c:12") put it.
-at_line() { grep -Eq "[ :]$2 (\(.*\) at )?\(?(.*/)?misuse\.c:$3\)?$" <<<"$1"; }
-# The line of misuse.c that holds TEXT, where a report must point.
-line_of() { grep -nF -m1 -- "$1" "$here/misuse.c" | cut -d: -f1; }
+# Whether FRAME names FUNCTION at line LINE of prog.c, as valgrind
+# ("f (prog.c:12)") and gdb ("f (args) at /src/prog.c:12") put it.
+at_line() { grep -Eq "[ :]$2 (\(.*\) at )?\(?(.*/)?prog\.c:$3\)?$" <<<"$1"; }
+# The line of prog.c that holds TEXT, where a report must point.
+line_of() { grep -nF -m1 -- "$1" "$user/prog.c" | cut -d: -f1; }
 says() { grep -qF -- "$1" <<<"$report"; }
 # check WHAT FRAMES FUNCTION...: the frames name every function given.
 check() {
@@ -218,7 +226,7 @@ for misuse in $(case $checker in
       expect "$misuse: by default AddressSanitizer stops the program" test "$status" -ne 0
       expect "$misuse: ... reporting allocation-size-too-big" says "SUMMARY: AddressSanitizer: allocation-size-too-big"
       check "$misuse: ... at" "$(section 'exceeds maximum supported size')" user_takes_node
-      run_case "$misuse" ASAN_OPTIONS=allocator_may_return_null=1
+      run_case "$misuse" "$(page_command "$page" "ASAN_OPTIONS=allocator_may_return_null=1 ")"
       expect "$misuse: with allocator_may_return_null=1 the node is null, as documented" \
         test "$status:$output" = "0:null node" ;;
     tsan:race)
@@ -277,9 +285,9 @@ for misuse in $(case $checker in
       consumer=$(awk '/^PEAK MEMORY CONSUMERS$/ {on = 1; next} on && /^$/ {exit} on' <<<"$report")
       expect "$misuse: the peak consumer made the 10 calls that took the nodes" \
         grep -qE '^[0-9.]+[KMG]? peak memory consumed over 10 calls from$' <<<"$(head -n 1 <<<"$consumer")"
-      on_user() { [[ $(sed -n 2,3p <<<"$consumer") =~ ^user_holds_nodes$'\n'"  at "(.*/)?misuse\.c:$peak_line$ ]]; }
+      on_user() { [[ $(sed -n 2,3p <<<"$consumer") =~ ^user_holds_nodes$'\n'"  at "(.*/)?prog\.c:$peak_line$ ]]; }
       on_pop() { [[ $(sed -n 2p <<<"$consumer") == orvek_memory_pop_node ]] &&
-        grep -Eqx " +user_holds_nodes\| +at (.*/)?misuse\.c:$peak_line" <<<"$(awk '
+        grep -Eqx " +user_holds_nodes\| +at (.*/)?prog\.c:$peak_line" <<<"$(awk '
           /consumed over 10 calls from:$/ {getline called; getline at; print called "|" at; exit}' <<<"$consumer")"; }
       lands "which is the user's function, line $peak_line" \
         "which is orvek_memory_pop_node, called from the user's function, line $peak_line" ;;
@@ -287,15 +295,17 @@ for misuse in $(case $checker in
       rows=$(awk '/^ *Address +Size +Caller$/ {on = 1; next} on && /^0x/' <<<"$report")
       expect "$misuse: one block not freed, of the node size (0x25)" grep -Eqx '0x[0-9a-f]+ +0x25 +at .*' <<<"$rows"
       # mtrace names only the line that called malloc().
-      on_user() { grep -Eqx ".* at (.*/)?misuse\.c:$pop_line" <<<"$rows"; }
+      on_user() { grep -Eqx ".* at (.*/)?prog\.c:$pop_line" <<<"$rows"; }
       on_pop() { grep -Eqx '.* at .*orvek_memory\.cpp:[0-9]+' <<<"$rows"; }
       lands "listed at the user's pop, line $pop_line" "listed at pop's own line in orvek_memory.cpp" ;;
     efence:write-past | duma:write-past)
-      expect "$misuse: the program stops" says "Program received signal SIGSEGV"
+      expect "$misuse: the program stops at once (SIGSEGV, status 139)" test "${statuses[1]}" = 139
+      expect "$misuse: under gdb, it stops" says "Program received signal SIGSEGV"
       expect "$misuse: ... at the user's write, line $(line_of 'node[NODE_SIZE] = 1;')" \
         at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_past "$(line_of 'node[NODE_SIZE] = 1;')" ;;
     efence:use-after-push | duma:use-after-push)
-      expect "$misuse: the program stops" says "Program received signal SIGSEGV"
+      expect "$misuse: the program stops at once (SIGSEGV, status 139)" test "${statuses[1]}" = 139
+      expect "$misuse: under gdb, it stops" says "Program received signal SIGSEGV"
       expect "$misuse: ... at the user's write, line $write_line" \
         at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_node "$write_line" ;;
     glibc:push-twice)

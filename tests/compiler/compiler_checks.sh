@@ -17,10 +17,11 @@
 #   compiler_checks.sh levels gcc|clang ROOT LIBDIR
 #       the compiler takes the header at every language level it supports,
 #       with -Wall -Wextra -pedantic-errors -Werror
-#   compiler_checks.sh cppcheck CPPCHECK_CFG ROOT LIBDIR
-#       cppcheck, given the installed library configuration, reports each
-#       misuse marked "cppcheck:" in the misuse program at its line, and
-#       nothing else there or in the correct programs
+#   compiler_checks.sh cppcheck PAGE ROOT LIBDIR
+#       cppcheck, run as PAGE (the installed orvek_memory(3)) gives it, on
+#       each program as the user's prog.c, reports each misuse marked
+#       "cppcheck:" in the misuse program at its line, and nothing else
+#       there or in the correct programs
 set -uo pipefail
 mode=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -143,14 +144,20 @@ case $mode in
     ;;
   cppcheck)
     need cppcheck cppcheck
-    cfg=$2
+    need man man-db
+    # shellcheck source=../support/page.sh
+    source "$here/../support/page.sh"
+    command=$(page_command "$2" "cppcheck ") || exit 1
+    echo "as typed: $command"
     version=$(cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1)
-    # What cppcheck reports, run as orvek_memory(3) names it (the
-    # configuration alone, no header), as "file:line:column: severity:
-    # message [id]"; its notes about its own analysis ("information:") are
-    # none.
+    # What cppcheck reports, run as the page gives it (the configuration
+    # alone, no header) on PROGRAM as prog.c, as "file:line:column:
+    # severity: message [id]", with the program's name for prog.c; its notes
+    # about its own analysis ("information:") are none.
+    mkdir user
     findings() {
-      cppcheck --library="$cfg" "$1" 2>&1 >/dev/null |
+      cp "$1" user/prog.c
+      (cd user && bash -c "$command") 2>&1 >/dev/null | sed "s/^prog\.c:/$1:/" |
         grep -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning|style|performance|portability): '
     }
     found=$(findings misuse_warned.c)

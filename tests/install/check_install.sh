@@ -47,6 +47,8 @@ while (($#)); do
 done
 # shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
+# shellcheck source=../support/page.sh
+source "$(dirname "$0")/../support/page.sh"
 case $part in
   files | find-package | man | pkg-config | told) ;;
   *) echo "unknown part $part"; exit 2 ;;
@@ -59,7 +61,7 @@ if [[ -n $absolute && $part != files && $part != man ]]; then
   skip "install folders given as absolute paths ($absolute): no moved prefix to use, no prefix of the test's own to install into"
 fi
 case $part in
-  man) need man man-db ;;
+  man | told) need man man-db ;;
   pkg-config) need pkg-config pkgconf ;;
 esac
 # Each folder as it lies below the stage.
@@ -140,15 +142,23 @@ done
 vadel_line=$(LD_LIBRARY_PATH=$vadel_library "$prefix/$bindir/quarn_vadel_version")
 expect "every vadel line in quarn_vadel_version(1) is '$vadel_line'" bash -c \
   '! grep -oE "quarn-vadel--[^ ]+" <<<"$1" | grep -vxF -- "$2"' _ "$(render 1 quarn_vadel_version)" "$vadel_line"
-# The library's page tells the command of each memory debugger that the
-# checkers' tests run, with the option that each needs.
-page=$(render 3 orvek_memory)
-for command in "valgrind --tool=helgrind --free-is-write=yes" "valgrind --tool=drd --free-is-write=yes" \
-  "valgrind --tool=massif" "ms_print" "heaptrack ./a.out" "heaptrack_print" \
-  "MALLOC_TRACE=trace LD_PRELOAD=libc_malloc_debug.so.0" "mtrace ./a.out trace" \
-  "EF_ALIGNMENT=1 LD_PRELOAD=libefence.so.0" "DUMA_ALIGNMENT=1 duma" "cppcheck --library=orvek_memory_debug"; do
-  expect "orvek_memory(3) tells: $command" grep -qF -- "$command" <<<"$page"
+# Every command that the library's page gives is run as typed by a test,
+# which claims it by a key (tests/support/page.sh), and every key claims one.
+page=$prefix/$mandir/man3/orvek_memory.3
+mapfile -t commands < <(page_commands "$page")
+expect "orvek_memory(3) gives its commands (${#commands[@]})" test "${#commands[@]}" -gt 10
+for command in "${commands[@]}"; do
+  claimed=""
+  for key in "${page_keys[@]}"; do
+    [[ $command == "$key"* ]] && claimed=$key
+  done
+  expect "orvek_memory(3) gives a command that a test runs: $command" test -n "$claimed"
 done
+stale=()
+for key in "${page_keys[@]}"; do
+  page_command "$page" "$key" >/dev/null || stale+=("$key")
+done
+expect "each key claims one command of orvek_memory(3)${stale:+ (not: ${stale[*]})}" test ${#stale[@]} = 0
 expect "orvek_memory(3) is the page of quarn_orvek $version" \
   grep -qE "(^| )quarn_orvek $version( |$)" <<<"$(render 3 orvek_memory | tail -n 1)"
 ;;
@@ -220,8 +230,10 @@ in_fresh_shell() {
   env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
     bash -c "$(printf '%s\n' "${told[@]}")"$'\n'"cd \"\$1\" && $1" _ "$work/user" 2>&1
 }
-expect "in a fresh shell with those lines, the example builds through pkg-config and runs" \
-  test "$(in_fresh_shell 'cc example.c $(pkg-config --cflags --libs orvek_memory_debug) && ./a.out')" = "$expected"
+# As orvek_memory(3) builds it.
+example_command=$(page_command "$prefix/$mandir/man3/orvek_memory.3" "cc example.c ") || exit 1
+expect "in a fresh shell with those lines, the example builds through pkg-config and runs: $example_command" \
+  test "$(in_fresh_shell "$example_command")" = "$expected"
 expect "... from the install's library" \
   grep -q "liborvek_memory_debug.so.0 => $home/.local/$libdir/" <<<"$(in_fresh_shell 'ldd ./a.out')"
 expect "... and through find_package, from the install's package" test "$(in_fresh_shell \
