@@ -97,7 +97,9 @@ commands)
   checked=$(bash -c "$command" 2>&1) || { printf '%s\n' "$checked"; fails "cppcheck failed"; }
   ! grep -q 'Failed to load' <<<"$checked" || fails "cppcheck did not load the library's configuration: $checked"
   echo "\$ man orvek_memory"
-  [[ $(man -w orvek_memory) == "$mandir/man3/orvek_memory.3" ]] || fails "man orvek_memory did not open $mandir/man3/orvek_memory.3"
+  # Debian's /usr/local/man is a link to /usr/local/share/man.
+  [[ $(realpath "$(man -w orvek_memory)") == $(realpath "$mandir/man3/orvek_memory.3") ]] ||
+    fails "man orvek_memory did not open $mandir/man3/orvek_memory.3"
   grep -q 'ORVEK_MEMORY(3)' <<<"$(man orvek_memory 2>/dev/null)" || fails "man orvek_memory did not render"
   ;;
 *) echo "usage: .ci/users_path.sh root|user|commands MANDIR"; exit 2 ;;
