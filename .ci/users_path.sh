@@ -63,7 +63,7 @@ user)
   for key in "cmake -S . -B build/tsan " "cmake --build build/tsan" "cmake --install build/tsan "; do
     command=$(page_command "$page" "$key")
     echo "\$ $command"
-    bash -c "$command" >/dev/null
+    bash -c "$command" >/dev/null 2>&1
   done
   command=$(page_command "$page" "cc -g -fsanitize=thread prog.c \$(PKG_CONFIG_PATH=")
   user=$(mktemp -d)
