@@ -17,8 +17,9 @@
 #       the user's commands, in a folder of the user's own: the example
 #       built and run as the README links it, through pkg-config and
 #       through find_package; the README's AddressSanitizer command; cppcheck
-#       as orvek_memory(3) gives it; and man orvek_memory, which must open
-#       the page installed in MANDIR
+#       as orvek_memory(3) gives it; man orvek_memory, which must open the
+#       page installed in MANDIR; and every command of that page, through
+#       the tests of the memory checkers and cppcheck, against this install
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -101,6 +102,27 @@ commands)
   [[ $(realpath "$(man -w orvek_memory)") == $(realpath "$mandir/man3/orvek_memory.3") ]] ||
     fails "man orvek_memory did not open $mandir/man3/orvek_memory.3"
   grep -q 'ORVEK_MEMORY(3)' <<<"$(man orvek_memory 2>/dev/null)" || fails "man orvek_memory did not render"
+  # The page's commands, run as typed by the tests that read what each
+  # shows, against the install that pkg-config finds, which is optimised.
+  page=$mandir/man3/orvek_memory.3
+  libdir=$(dirname "$(pkg-config --variable=pcfiledir orvek_memory_debug)")
+  cd "$clone"
+  tests=()
+  for compiler in cc clang; do
+    tests+=("tests/checkers/user_reports.sh asan $compiler" "tests/checkers/user_reports.sh tsan $compiler")
+  done
+  for checker in memcheck helgrind drd massif heaptrack mtrace efence duma glibc; do
+    tests+=("tests/checkers/user_reports.sh $checker cc")
+  done
+  for test in "${tests[@]}"; do
+    read -ra words <<<"$test"
+    echo "::: $test, with orvek_memory(3)'s commands"
+    checked=$(bash "${words[@]}" / "${libdir#/}" "$page" --optimisation -O2 2>&1) ||
+      { printf '%s\n' "$checked"; fails "$test failed"; }
+  done
+  echo "::: cppcheck, as orvek_memory(3) gives it"
+  checked=$(bash tests/compiler/compiler_checks.sh cppcheck "$page" / "${libdir#/}" 2>&1) ||
+    { printf '%s\n' "$checked"; fails "cppcheck's test failed"; }
   ;;
 *) echo "usage: .ci/users_path.sh root|user|commands MANDIR"; exit 2 ;;
 esac

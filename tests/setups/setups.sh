@@ -8,6 +8,14 @@
 #
 #   path-with-space   the README's test command in a user's checkout, with
 #                     the source and build folders at a path with a space
+#   user-files        the README's test command in a user's checkout that
+#                     holds files of its own: an editor's settings, a Debian
+#                     packager's debian/ folder tracked by git (as in a
+#                     packaging branch) with a script that shellcheck warns
+#                     about, the user's own such script and a program built
+#                     in the tree, and a new source without its license
+#                     line, not yet tracked; once git tracks that source,
+#                     the license check fails on it
 #   absolute-folders  install folders given as absolute paths, one output a
 #                     kind of file, as Nix configures a CMake package, from a
 #                     read-only source that is no git checkout (read-only
@@ -25,6 +33,7 @@ source "$here/../packaging/sub_build.sh"
 setup=$1 source=$2
 declare -A skipped_there=(
   [path-with-space]=""
+  [user-files]=""
   [absolute-folders]="install_find_package install_pkg_config install_told license_lines shell_scripts_pass_shellcheck"
   [debian-package]="license_lines shell_scripts_pass_shellcheck")
 [[ -v skipped_there[$setup] ]] || { echo "unknown set-up $setup"; exit 2; }
@@ -39,6 +48,24 @@ case $setup in
     checkout "$source" "$tree"
     (cd "$tree" && cmake --workflow --preset default) >"$work/suite.log" 2>&1
     status=$? ;;
+  user-files)
+    need git git
+    tree=$work/quarn_orvek build=$tree/build/default
+    checkout "$source" "$tree"
+    mkdir -p "$tree/.vscode" "$tree/debian/tests" "$tree/mine"
+    echo '{"cmake.buildDirectory": "${workspaceFolder}/build/mine"}' >"$tree/.vscode/settings.json"
+    printf '%s\n' 'Source: quarn-orvek' 'Maintainer: A Packager <packager@example.org>' >"$tree/debian/control"
+    for script in debian/tests/smoke.sh mine/run.sh; do
+      printf '%s\n' '#!/bin/sh' 'set -e' 'if [ $1 = run ]; then true; fi' >"$tree/$script"
+    done
+    git -C "$tree" add debian
+    cp /bin/true "$tree/docs/a.out"
+    printf '%s\n' 'int new_source(void) { return 0; }' >"$tree/memory/new_source.cpp"
+    (cd "$tree" && cmake --workflow --preset default) >"$work/suite.log" 2>&1
+    status=$?
+    git -C "$tree" add memory/new_source.cpp
+    expect "once git tracks the new source, the license check fails, naming it" \
+      grep -q 'missing: memory/new_source.cpp' <<<"$(ctest --test-dir "$build" -R '^license_lines$' --output-on-failure)" ;;
   absolute-folders)
     tree=$work/source build=$work/build store=$work/store
     copy_source "$source" "$tree"

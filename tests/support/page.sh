@@ -32,8 +32,16 @@ page_keys=(
   "cmake --install build/tsan "                     # CI, a user's path
   "cc -g -fsanitize=thread prog.c \$(PKG_CONFIG_PATH=" # user_reports_tsan_instrumented_*; CI
 )
+# The page is rendered once a shell: page_render PAGE keeps its commands
+# in page_rendered.
+page_render() {
+  [[ ${page_rendered_from:-} == "$1" ]] && return
+  page_rendered=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$1" 2>/dev/null | sed -n 's/^ *\$ //p')
+  page_rendered_from=$1
+}
 page_commands() {
-  LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$1" 2>/dev/null | sed -n 's/^ *\$ //p'
+  page_render "$1"
+  printf '%s\n' "$page_rendered"
 }
 page_command() {
   local key found
@@ -41,7 +49,8 @@ page_command() {
     [[ $key == "$2" ]] && break
   done
   [[ $key == "$2" ]] || { echo "FAIL: '$2' is no key of a page command (tests/support/page.sh)" >&2; return 1; }
-  found=$(page_commands "$1" | grep -F -- "$2" | awk -v key="$2" 'index($0, key) == 1')
+  page_render "$1"
+  found=$(awk -v key="$2" 'index($0, key) == 1' <<<"$page_rendered")
   [[ -n $found ]] || { echo "FAIL: $(basename "$1") gives no command that begins with '$2'" >&2; return 1; }
   [[ $(wc -l <<<"$found") == 1 ]] ||
     { echo "FAIL: $(basename "$1") gives more than one command that begins with '$2'" >&2; return 1; }
