@@ -22,8 +22,8 @@
 #                                   build under test, installed once for all
 #                                   tests (the installed_for_tests fixture),
 #                                   staged below ROOT with its library in
-#                                   ROOT/LIBDIR; SCRATCH is a folder of the
-#                                   test's own
+#                                   ROOT/LIBDIR, through a link in SCRATCH,
+#                                   a folder of the test's own
 #   pkg_config_words ARRAY ARGS...  pkg-config's answer to ARGS as the shell
 #                                   reads it, a word an element of ARRAY: it
 #                                   escapes spaces and shell characters, so
@@ -71,16 +71,18 @@ need_compiler() { need "$1" "$([[ $(basename "$1") == clang* ]] && echo clang ||
 said() { grep -qF -- "$2" <<<"$(tr -s ' \n' '  ' <"$1")"; }
 cmake_error() { said "$1" "(message): $2" && grep -q '^-- Configuring incomplete, errors occurred!' "$1"; }
 use_installed() {
-  local root=$1 libdir=$1/$2
-  [[ -e $libdir/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $libdir"; exit 1; }
-  export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
+  [[ -e $1/$2/liborvek_memory_debug.so.0 ]] || { echo "FAIL: no installed library in $1/$2"; exit 1; }
+  # The stage is reached through a link in SCRATCH: the build folder's path
+  # may hold a space, which a user's $(pkg-config ...) would split, and
+  # pkgconf 1.8 would double in a sysroot.
+  local root=$3/stage
+  ln -s "$1" "$root" || exit 1
+  export PKG_CONFIG_PATH=$root/$2/pkgconfig LD_LIBRARY_PATH=$root/$2
   # With a folder given as an absolute path, the .pc file names each folder
   # as it will be once installed, not relative to itself: pkg-config finds
-  # them below the stage, its sysroot. That is reached through a link whose
-  # path has no space, which pkgconf 1.8 would double.
+  # them below the stage, its sysroot.
   if ! grep -q '^prefix=${pcfiledir}' "$PKG_CONFIG_PATH/orvek_memory_debug.pc"; then
-    ln -s "$root" "$3/stage" || exit 1
-    export PKG_CONFIG_SYSROOT_DIR=$3/stage
+    export PKG_CONFIG_SYSROOT_DIR=$root
   fi
 }
 project_files() {
