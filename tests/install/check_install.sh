@@ -130,12 +130,27 @@ for name in quarn2_version:1 quarn_vadel_version:1 orvek_memory:3 orvek_memory_i
 done
 
 # The pages say what the installed tools really print, and the version of
-# the installed package.
+# the installed package: each command of EXAMPLES, run as typed with the
+# installed tools first on PATH and the client library's stand-in of the
+# version that the page shows, prints the lines under it there.
+shows() { # shows TOOL COMMAND SHOWN
+  local printed
+  printed=$(PATH=$prefix/$bindir:$PATH LD_LIBRARY_PATH=$client_library:$vadel_library bash -c "$2")
+  expect "$1(1): \$ $2 prints what the page shows: ${3//$'\n'/ | }" test "$printed" = "$3"
+}
 for tool in quarn2_version quarn_vadel_version; do
   page=$(render 1 $tool)
-  line=$(LD_LIBRARY_PATH=$client_library:$vadel_library "$prefix/$bindir/$tool")
-  sample=$(awk -v cmd="\$ $tool" '$1 == "$" && substr($0, index($0, "$")) == cmd {getline; sub(/^ +/, ""); print; exit}' <<<"$page")
-  expect "$tool(1) shows the line it prints: '$line'" test "$sample" = "$line"
+  command="" shown="" examples=0
+  while IFS= read -r line; do
+    if [[ $line == '$ '* ]]; then
+      [[ -z $command ]] || shows "$tool" "$command" "$shown"
+      command=${line#\$ } shown="" examples=$((examples + 1))
+    elif [[ -n $line ]]; then
+      shown+=${shown:+$'\n'}$line
+    fi
+  done < <(awk '/^[A-Z]/ {on = ($0 == "EXAMPLES"); next} on {sub(/^ +/, ""); print}' <<<"$page")
+  [[ -z $command ]] || shows "$tool" "$command" "$shown"
+  expect "$tool(1) gives examples ($examples)" test "$examples" -gt 0
   footer=$(tail -n 1 <<<"$page")
   expect "$tool(1) is the page of quarn_orvek $version" grep -qE "(^| )quarn_orvek $version( |$)" <<<"$footer"
 done
