@@ -11,9 +11,9 @@
  * user's own line that a report must name. Like any program that the C
  * library's malloc tracer is to watch, it calls mtrace() first.
  *
- * Without an argument it runs MISUSE_CASE: a user's prog.c that defines it
- * and includes this file runs as a plain ./a.out, as the manual page's
- * commands run it.
+ * Without an argument it runs MISUSE_CASE: the user's prog.c of the tests
+ * is this file with MISUSE_CASE defined first, and runs as a plain ./a.out,
+ * as the manual page's commands run it.
  */
 #include <orvek_memory.h>
 

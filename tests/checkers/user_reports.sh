@@ -5,9 +5,9 @@
 # in a folder of the user's own against the installed library (with clang,
 # the page's `cc` is `clang`). Each case is the user's prog.c: misuse.c
 # with the case defined on a first line of its own, to run as a plain
-# ./a.out. Each report must name the user's own
-# functions in the section of the report where they belong, and the user's
-# line where the tool gives one.
+# ./a.out. Each report must name the user's own functions in the section
+# of the report where they belong, and the user's line where the tool
+# gives one.
 #
 #   user_reports.sh CHECKER COMPILER ROOT LIBDIR PAGE [--instrumented] [--optimisation LEVEL]
 #
@@ -45,6 +45,7 @@ source "$here/../support/expect.sh"
 source "$here/../support/page.sh"
 need_compiler "$compiler"
 need pkg-config pkgconf
+need man man-db
 # need_library LIBRARY DEBIAN_PACKAGE: a library for the loader to preload.
 need_library() {
   grep -q "^[[:space:]]*$1 " <<<"$("$(command -v ldconfig || echo /sbin/ldconfig)" -p)" ||
@@ -66,7 +67,6 @@ trap 'rm -rf "$work"' EXIT
 
 use_installed "$installed" "$libdir" "$work"
 unset ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS
-need man man-db
 # The page's commands: how the user's program is built (and run, for the
 # sanitizers), then how the checker runs it; with clang, `cc` is `clang`.
 run=()
