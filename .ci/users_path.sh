@@ -70,7 +70,9 @@ user)
   user=$(mktemp -d)
   cp docs/example.c "$user/prog.c"
   echo "\$ $command"
-  [[ $(cd "$user" && bash -c "$command" 2>/dev/null) == "$expected" ]] ||
+  printed=$(cd "$user" && bash -c "$command" 2>/dev/null)
+  echo "$printed"
+  [[ $printed == "$expected" ]] ||
     fails "the example, built against the library built for ThreadSanitizer, did not print its line"
   [[ -z $(git status --porcelain) ]] || fails "the docs' commands left files that git sees: $(git status --porcelain)"
   ;;
@@ -81,8 +83,11 @@ commands)
   cp docs/example.c "$user/prog.c"
   cd "$user"
   run() { # run WHAT COMMAND: runs COMMAND as typed; it must print the example's line
+    local printed
     echo "\$ $2"
-    [[ $(bash -c "$2") == "$expected" ]] || fails "$1 did not print '$expected'"
+    printed=$(bash -c "$2")
+    echo "$printed"
+    [[ $printed == "$expected" ]] || fails "$1 did not print '$expected'"
   }
   run "the example, built through pkg-config," "$(cd "$clone" && readme_block "Linking the library" sh 1)"
   mkdir consumer
@@ -96,8 +101,10 @@ commands)
   command=$(page_command "$mandir/man3/orvek_memory.3" "cppcheck ")
   echo "\$ $command"
   checked=$(bash -c "$command" 2>&1) || { printf '%s\n' "$checked"; fails "cppcheck failed"; }
-  ! grep -q 'Failed to load' <<<"$checked" || fails "cppcheck did not load the library's configuration: $checked"
+  printf '%s\n' "$checked"
+  ! grep -q 'Failed to load' <<<"$checked" || fails "cppcheck did not load the library's configuration"
   echo "\$ man orvek_memory"
+  man orvek_memory 2>/dev/null | head -n 1
   # Debian's /usr/local/man is a link to /usr/local/share/man.
   [[ $(realpath "$(man -w orvek_memory)") == $(realpath "$mandir/man3/orvek_memory.3") ]] ||
     fails "man orvek_memory did not open $mandir/man3/orvek_memory.3"
@@ -119,10 +126,12 @@ commands)
     echo "::: $test, with orvek_memory(3)'s commands"
     checked=$(bash "${words[@]}" / "${libdir#/}" "$page" --optimisation -O2 2>&1) ||
       { printf '%s\n' "$checked"; fails "$test failed"; }
+    grep -E '^(as typed|all [0-9]+ checks)' <<<"$checked"
   done
   echo "::: cppcheck, as orvek_memory(3) gives it"
   checked=$(bash tests/compiler/compiler_checks.sh cppcheck "$page" / "${libdir#/}" 2>&1) ||
     { printf '%s\n' "$checked"; fails "cppcheck's test failed"; }
+  grep -E '^(as typed|all [0-9]+ checks)' <<<"$checked"
   ;;
 *) echo "usage: .ci/users_path.sh root|user|commands MANDIR"; exit 2 ;;
 esac
