@@ -38,6 +38,8 @@ install_as_typed() {
     echo "\$ $line"
     told=$(bash -c "$line" 2>&1) || { printf '%s\n' "$told"; fails "failed: $line"; }
   done < <(readme_block "Building and installing" sh "$1")
+  # What the install said, but for the files it installed.
+  grep -vE '^-- (Installing|Up-to-date): ' <<<"$told"
   told=$(grep '^export ' <<<"$told" || true)
 }
 
