@@ -45,13 +45,13 @@ case $setup in
   path-with-space)
     need git git
     tree="$work/with space/quarn_orvek" build="$tree/build/default"
-    checkout "$source" "$tree"
+    checkout "$source" "$tree" || exit 1
     (cd "$tree" && cmake --workflow --preset default) >"$work/suite.log" 2>&1
     status=$? ;;
   user-files)
     need git git
     tree=$work/quarn_orvek build=$tree/build/default
-    checkout "$source" "$tree"
+    checkout "$source" "$tree" || exit 1
     mkdir -p "$tree/.vscode" "$tree/debian/tests" "$tree/mine"
     echo '{"cmake.buildDirectory": "${workspaceFolder}/build/mine"}' >"$tree/.vscode/settings.json"
     printf '%s\n' 'Source: quarn-orvek' 'Maintainer: A Packager <packager@example.org>' >"$tree/debian/control"
@@ -68,7 +68,7 @@ case $setup in
       grep -q 'missing: memory/new_source.cpp' <<<"$(ctest --test-dir "$build" -R '^license_lines$' --output-on-failure)" ;;
   absolute-folders)
     tree=$work/source build=$work/build store=$work/store
-    copy_source "$source" "$tree"
+    copy_source "$source" "$tree" || exit 1
     chmod -R a-w "$tree"
     env -u CFLAGS -u CXXFLAGS -u LDFLAGS cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
       -DCMAKE_INSTALL_PREFIX="$store/out" -DCMAKE_INSTALL_BINDIR="$store/out/bin" -DCMAKE_INSTALL_LIBDIR="$store/out/lib" \
@@ -83,7 +83,7 @@ case $setup in
     need dh debhelper
     version=$(grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$source/NEWS" | cut -d' ' -f2)
     tree=$work/quarn-orvek-$version build=$tree/obj-x86_64-linux-gnu
-    copy_source "$source" "$tree"
+    copy_source "$source" "$tree" || exit 1
     mkdir "$tree/debian"
     cat >"$tree/debian/control" <<END
 Source: quarn-orvek
