@@ -34,7 +34,7 @@ use_installed "${@: -2:1}" "${@: -1}" "$work"
 declare -a cflags libs
 pkg_config_words cflags --cflags orvek_memory_debug || exit 1
 pkg_config_words libs --libs orvek_memory_debug || exit 1
-cp "$here"/*.c "$here"/*.cpp "$here/../../docs/example.c" "$here/../checkers/misuse.c" "$work"
+copy_own "$here"/*.c "$here"/*.cpp "$here/../../docs/example.c" "$here/../checkers/misuse.c" "$work"
 cd "$work" || exit 1
 
 # The allocator-deallocator pairing is GCC's, from version 11 on; it warns
@@ -156,7 +156,7 @@ case $mode in
     # about its own analysis ("information:") are none.
     mkdir user
     findings() {
-      cp "$1" user/prog.c
+      copy_own "$1" user/prog.c
       (cd user && bash -c "$command") 2>&1 >/dev/null | sed "s/^prog\.c:/$1:/" |
         grep -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning|style|performance|portability): '
     }

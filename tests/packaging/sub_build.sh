@@ -10,7 +10,8 @@
 #       or LDFLAGS but those given; the log is BUILD_DIR.log, shown when
 #       something fails
 #   copy_source SOURCE DEST
-#       the project's own files (project_files)
+#       the project's own files (project_files), writable by the test
+#       whatever their mode in SOURCE
 #   checkout SOURCE DEST
 #       the same, as a git checkout that tracks them, as a user's clone does
 # shellcheck source=../support/expect.sh
@@ -32,7 +33,7 @@ sub_build() {
 
 copy_source() {
   mkdir -p "$2"
-  project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf -
+  project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf - && chmod -R u+w "$2"
 }
 
 checkout() {

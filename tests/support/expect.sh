@@ -42,6 +42,9 @@
 #                                   is never the project's; skips, saying
 #                                   why, where git tracks nothing there (an
 #                                   unpacked release, a packager's tree)
+#   copy_own FILE... DEST           copies files out of the source as the
+#                                   test's own: writable, whatever their
+#                                   mode in the source (a read-only tree)
 #   failures_so_far                 prints how many checks have failed
 #   finish WHAT                     exits 1 if any check failed, or if none
 #                                   was made
@@ -123,6 +126,7 @@ shipped_files() {
   ((${#shipped[@]} > 0)) ||
     skip "git tracks no file in $1: the project's files are known where git tracks them, as in CI's clean checkout"
 }
+copy_own() { cp --no-preserve=mode -- "$@"; }
 failures_so_far() { echo "$failures"; }
 finish() {
   ((checks > 0)) || { echo "FAIL: nothing was checked: $1"; exit 1; }
