@@ -4,8 +4,10 @@
 # where GoogleTest and Google Benchmark are absent, the deliverables still
 # configure, build and install, and configuring says in one line what it
 # leaves out and which package brings it; asked for explicitly, a missing
-# framework stops the configuration with that reason. The tests need no
-# Google Benchmark.
+# framework stops the configuration with that reason. Left at its default,
+# a switch follows what is installed at every configure: a framework
+# installed since the last one turns its part on, saying so, while a value
+# that the user gave stays as given. The tests need no Google Benchmark.
 #   optional_parts.sh SOURCE C_COMPILER CXX_COMPILER
 set -uo pipefail
 here=$(dirname "$0")
@@ -49,4 +51,16 @@ expect "... with an error saying why" stopped "$work/bench" "QUARN_BUILD_BENCHMA
 expect "asked for tests without Google Benchmark, they configure" \
   configure "$work/tests-only" $no_benchmark -DBUILD_TESTING=ON
 expect "... with the tests registered" grep -q "install_files" <(ctest --test-dir "$work/tests-only" -N)
+# The framework installed after a first configure: the same build folder
+# configured again finds it.
+with_gtest=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF
+tests_turned_on="Tests turned on: GoogleTest found since the last configure."
+registered() { grep -q "install_files" <(ctest --test-dir "$1" -N); }
+expect "left at the default without GoogleTest, the tests configure left out" configure "$work/later" $no_gtest
+expect "... then, configured again with GoogleTest found" configure "$work/later" $with_gtest
+expect "... the tests are turned on" registered "$work/later"
+expect "... saying so in one line" logged "$work/later" "$tests_turned_on"
+expect "given as -DBUILD_TESTING=OFF without GoogleTest" configure "$work/off" $no_gtest -DBUILD_TESTING=OFF
+expect "... then, configured again with GoogleTest found" configure "$work/off" $with_gtest
+expect "... the tests stay off, as given" fails registered "$work/off"
 finish "tests and benchmarks as switches"
