@@ -6,13 +6,16 @@
 # switches its own code was compiled with, and what the build declares of
 # it: its optimisation level and its fortification.
 #
-#   check_deliverable.sh DELIVERABLE FILE OBJECTS [OPTIMISATION [FORTIFY]]
+#   check_deliverable.sh DELIVERABLE FILE OBJECTS LINKED [OPTIMISATION [FORTIFY]]
 #
 # FILE is the built deliverable, OBJECTS its own object files, joined by ":".
+# LINKED is the outside libraries that it was linked against, as the build
+# found them (the stand-ins, or the installed libraries), joined by ":":
+# its run path may name their folders, and nothing else.
 # OPTIMISATION (-O0, -O2, -O3, -Os) and FORTIFY (none, 2, 3) are what the
 # build's preset declares; a build that declares nothing has them not read.
 set -uo pipefail
-deliverable=$1 file=$2 objects=$3 optimisation=${4:-} fortify=${5:-}
+deliverable=$1 file=$2 objects=$3 linked=$4 optimisation=${5:-} fortify=${6:-}
 
 # What each deliverable is, needs, imports and exports. Imports include the
 # weak ones of the C library's start files, which every program has.
@@ -61,10 +64,33 @@ expect "every import bound at load (BIND_NOW, FLAGS_1 NOW)" \
 expect "GNU_RELRO segment" grep -q 'GNU_RELRO' <<<"$segments"
 expect "no text relocations" bash -c '! grep -q TEXTREL <<<"$1"' _ "$dynamic"
 expect "stack not executable" grep -Eq 'GNU_STACK.* RW  ' <<<"$segments"
-# A build-tree program runs with its stand-in alone, wherever the generator
-# put the two (a folder per configuration with a multi-config one).
-expect "no run path outside the build tree's stand-ins" \
-  bash -c '! grep -E "R(UN)?PATH" <<<"$1" | grep -Ev "\[\\\$ORIGIN/(\.\./)+stand-ins/[A-Za-z_0-9]+(/[A-Za-z]+)?\]"' _ "$dynamic"
+# A build-tree program finds the libraries it was linked against, and
+# nothing else, wherever the generator put the two (a folder per
+# configuration with a multi-config one): each run path entry, $ORIGIN
+# being the file's own folder, is one of their folders. An empty entry
+# would be the current folder.
+linked_folders=()
+IFS=: read -ra linked_files <<<"$linked"
+for library in "${linked_files[@]}"; do
+  linked_folders+=("$(realpath -m "$(dirname "$library")")")
+done
+linked_folder() {
+  local linked_folder
+  for linked_folder in "${linked_folders[@]}"; do
+    [[ $1 == "$linked_folder" ]] && return 0
+  done
+  return 1
+}
+stray=()
+while IFS= read -r run_path; do
+  IFS=: read -ra entries <<<"$run_path:"
+  for entry in "${entries[@]}"; do
+    folder=$(realpath -m "${entry//\$ORIGIN/$(dirname "$file")}")
+    [[ -n $entry ]] && linked_folder "$folder" || stray+=("'$entry'")
+  done
+done < <(sed -n 's/.*(R\(UN\)\?PATH).*\[\(.*\)\]$/\2/p' <<<"$dynamic")
+expect "run path only to the folders of its linked libraries (${linked_folders[*]:-none})${stray:+; found ${stray[*]}}" \
+  test ${#stray[@]} = 0
 
 # Needed libraries: exactly these, so no C++ runtime comes along.
 actual_needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')

@@ -33,13 +33,14 @@ if cmake -S "$here/parent" -B "$parent" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COM
   expect "the library needs libc.so.6 alone (found: $needed)" test "$needed" = "libc.so.6 "
   expect "the parent keeps CMake's empty build type" \
     grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$parent/CMakeCache.txt"
-  for deliverable in quarn2_version:quarn2_version quarn_vadel_version:quarn_vadel_version \
-    orvek_memory_debug:liborvek_memory_debug.so.0; do
-    name=${deliverable%%:*}
-    file=$(find "$parent" -name "${deliverable#*:}" ! -type d)
+  for deliverable in quarn2_version:quarn2_version:libquarn2.so.2 \
+    quarn_vadel_version:quarn_vadel_version:libquarn_vadel.so.1 orvek_memory_debug:liborvek_memory_debug.so.0:; do
+    IFS=: read -r name file linked <<<"$deliverable"
+    file=$(find "$parent" -name "$file" ! -type d)
+    [[ -z $linked ]] || linked=$(find "$parent" -path "*/stand-ins/*" -name "$linked" ! -type d)
     objects=$(find "$parent" -path "*/$name.dir/*.o" | tr '\n' ':')
     expect "$name, built by the parent, is hardened as shipped" \
-      "$here/../artifacts/check_deliverable.sh" "$name" "$file" "${objects%:}" -O2 2
+      "$here/../artifacts/check_deliverable.sh" "$name" "$file" "${objects%:}" "$linked" -O2 2
   done
   targets=$(cmake --build "$parent" --target help)
   for target in orvek_memory_debug quarn2_version quarn_vadel_version; do

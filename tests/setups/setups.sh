@@ -18,8 +18,16 @@
 #                     the license check fails on it
 #   absolute-folders  install folders given as absolute paths, one output a
 #                     kind of file, as Nix configures a CMake package, from a
-#                     read-only source that is no git checkout (read-only
-#                     for a user other than root), the suite on
+#                     read-only source that is no git checkout, the suite on;
+#                     built and tested by a user who is not root (run as
+#                     root, the set-up builds as the user nobody), for whom
+#                     read-only holds
+#   installed-libs    the README's command for a distribution, as typed, in
+#                     a user's checkout: the tools built against the outside
+#                     libraries installed in a prefix of their own, named by
+#                     CMAKE_PREFIX_PATH in the environment; the stand-ins of
+#                     a first build, with a client text of their own, put
+#                     where their packages would put them; the suite run
 #   debian-package    a Debian package built with debhelper's cmake build
 #                     system (dh $@ --buildsystem=cmake) and its own test
 #                     step, from an unpacked release with the packager's
@@ -35,7 +43,8 @@ declare -A skipped_there=(
   [path-with-space]=""
   [user-files]=""
   [absolute-folders]="install_find_package install_pkg_config install_told license_lines shell_scripts_pass_shellcheck"
-  [debian-package]="license_lines shell_scripts_pass_shellcheck")
+  [debian-package]="license_lines shell_scripts_pass_shellcheck"
+  [installed-libs]="")
 [[ -v skipped_there[$setup] ]] || { echo "unknown set-up $setup"; exit 2; }
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -70,14 +79,46 @@ case $setup in
     tree=$work/source build=$work/build store=$work/store
     copy_source "$source" "$tree" || exit 1
     chmod -R a-w "$tree"
-    env -u CFLAGS -u CXXFLAGS -u LDFLAGS cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-      -DCMAKE_INSTALL_PREFIX="$store/out" -DCMAKE_INSTALL_BINDIR="$store/out/bin" -DCMAKE_INSTALL_LIBDIR="$store/out/lib" \
-      -DCMAKE_INSTALL_INCLUDEDIR="$store/dev/include" -DCMAKE_INSTALL_MANDIR="$store/man/share/man" \
-      -DCMAKE_INSTALL_DOCDIR="$store/doc/share/doc/quarn_orvek" >"$work/suite.log" 2>&1 &&
-      cmake --build "$build" >>"$work/suite.log" 2>&1 &&
-      ctest --test-dir "$build" >>"$work/suite.log" 2>&1
+    # Root may write anything: the builder is a user who is not root.
+    builder=()
+    if ((EUID == 0)); then
+      mkdir "$work/home" && chown 65534:65534 "$work" "$work/home" || exit 1
+      builder=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home")
+    fi
+    expect "the source is read-only for the user who builds it" \
+      bash -c '! "${@:2}" touch "$1/CMakeLists.txt" 2>/dev/null' _ "$tree" "${builder[@]}"
+    "${builder[@]}" env -u CFLAGS -u CXXFLAGS -u LDFLAGS bash -c 'cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_TESTING=ON -DCMAKE_INSTALL_PREFIX="$3/out" -DCMAKE_INSTALL_BINDIR="$3/out/bin" \
+      -DCMAKE_INSTALL_LIBDIR="$3/out/lib" -DCMAKE_INSTALL_INCLUDEDIR="$3/dev/include" \
+      -DCMAKE_INSTALL_MANDIR="$3/man/share/man" -DCMAKE_INSTALL_DOCDIR="$3/doc/share/doc/quarn_orvek" &&
+      cmake --build "$2" && ctest --test-dir "$2"' _ "$tree" "$build" "$store" >"$work/suite.log" 2>&1
     status=$?
     expect "nothing was installed into the absolute folders" test ! -e "$store" ;;
+  installed-libs)
+    need git git
+    # The client library answers a text of its own, so that the tools' line
+    # shows which library they found.
+    client_text=7.1.0-installed first=$work/first libs=$work/libs/usr/lib/x86_64-linux-gnu
+    { cmake -S "$source" -B "$first" -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF \
+        -DQUARN_CLIENT_STANDIN_VERSION="$client_text" &&
+        cmake --build "$first" --target quarn2_standin quarn_vadel_standin; } >"$work/first.log" 2>&1 ||
+      { cat "$work/first.log"; exit 1; }
+    # As the libraries' packages install them: the library under its SONAME,
+    # and the development link beside it.
+    mkdir -p "$libs" && cp "$first"/stand-ins/quarn2/libquarn2.so.2 "$first"/stand-ins/quarn_vadel/libquarn_vadel.so.1 "$libs" &&
+      ln -s libquarn2.so.2 "$libs/libquarn2.so" && ln -s libquarn_vadel.so.1 "$libs/libquarn_vadel.so" || exit 1
+    tree=$work/quarn_orvek build=$tree/build
+    checkout "$source" "$tree" || exit 1
+    # shellcheck source=../../.ci/readme.sh
+    source "$here/../../.ci/readme.sh"
+    command=$(cd "$tree" && readme_block "Building and installing" sh 4)
+    expect "the README gives the distribution's command: $command" grep -q QUARN_USE_INSTALLED_LIBS=ON <<<"$command"
+    (cd "$tree" && export CMAKE_PREFIX_PATH=$work/libs/usr && bash -c "$command" &&
+      cmake --build build && ctest --test-dir build) >"$work/suite.log" 2>&1
+    status=$?
+    line=$("$build/version/quarn2_version")
+    expect "the tools built there print the installed client library's text (got '$line')" \
+      test "$line" = "QUARN-client-$client_text" ;;
   debian-package)
     need dpkg-buildpackage dpkg-dev
     need dh debhelper
