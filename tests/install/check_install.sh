@@ -97,9 +97,14 @@ expect "installed exactly the tools, the library, its development files, the pag
 expect "SONAME link liborvek_memory_debug.so.0 -> the library" \
   test "$(readlink "$prefix/$libdir/liborvek_memory_debug.so.0")" != ""
 expect "no stand-in is installed" test -z "$(find "$prefix" -name 'libquarn*')"
-for tool in quarn2_version quarn_vadel_version; do
-  expect "installed $tool has no run path" \
-    bash -c '! readelf -d "$1" | grep -Eq "R(UN)?PATH"' _ "$prefix/$bindir/$tool"
+# Installed, a tool finds its library where the system keeps it, and needs
+# its own package's library and the C library alone.
+for tool in quarn2_version:libquarn2.so.2 quarn_vadel_version:libquarn_vadel.so.1; do
+  dynamic=$(readelf -d "$prefix/$bindir/${tool%:*}")
+  expect "installed ${tool%:*} has no run path" bash -c '! grep -Eq "R(UN)?PATH" <<<"$1"' _ "$dynamic"
+  needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
+  expect "installed ${tool%:*} needs exactly ${tool#*:} and libc.so.6 (found: $needed)" \
+    test "$needed" = "$(printf '%s\n' "${tool#*:}" libc.so.6 | sort | tr '\n' ' ')"
 done
 
 news=$(grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$prefix/$docdir/NEWS")
@@ -240,11 +245,14 @@ expect "... and the install tells LD_LIBRARY_PATH, PKG_CONFIG_PATH, CMAKE_PREFIX
   test "$(printf '%s\n' "${told[@]}" | sed -E 's/^export ([A-Z_]+)=.*/\1/' | tr '\n' ' ')" = \
   "LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH MANPATH "
 mkdir "$work/user"
-cp "$example" "$work/user/"
-in_fresh_shell() {
+copy_own "$example" "$work/user/"
+# in_shell PASTED COMMAND: COMMAND in a fresh shell that has pasted the
+# lines PASTED, in the user's folder; in_fresh_shell, with what was told.
+in_shell() {
   env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-    bash -c "$(printf '%s\n' "${told[@]}")"$'\n'"cd \"\$1\" && $1" _ "$work/user" 2>&1
+    bash -c "$1"$'\n'"cd \"\$1\" && $2" _ "$work/user" 2>&1
 }
+in_fresh_shell() { in_shell "$(printf '%s\n' "${told[@]}")" "$1"; }
 # As orvek_memory(3) builds it.
 example_command=$(page_command "$prefix/$mandir/man3/orvek_memory.3" "cc example.c ") || exit 1
 expect "in a fresh shell with those lines, the example builds through pkg-config and runs: $example_command" \
@@ -257,6 +265,39 @@ expect "... and through find_package, from the install's package" test "$(in_fre
   = "$home/.local/$libdir/cmake/orvek_memory_debug"$'\n'"$expected"
 expect "... and man orvek_memory opens the installed page" \
   test "$(in_fresh_shell 'man -w orvek_memory')" = "$home/.local/$mandir/man3/orvek_memory.3"
+
+# Into a prefix whose path holds a space, a double quote, a dollar and a
+# backquote: pasted, the told lines still lead each tool to this install,
+# and the user's other tools still find what they found before.
+odd=$work/'a "quoted" $folder `here`'/prefix
+installs --prefix "$odd"
+mapfile -t told < <(told_lines)
+# What pkg-config answers is escaped for the shell; pkgconf (1.8) escapes
+# the space but not the quote or the dollar, so no shell can read its flags
+# for such a prefix: the folder of the file it found is read unescaped.
+expect "into '$odd': pasted, pkg-config finds the install's file" test "$(in_fresh_shell \
+  'pkg-config --variable=pcfiledir orvek_memory_debug' | sed 's/\\\(.\)/\1/g')" = "$odd/$libdir/pkgconfig"
+expect "... find_package finds the install's package, and the example built so runs" test "$(in_fresh_shell \
+  "cmake -S '$source/tests/install/consumer' -B odd -DEXAMPLE_SOURCE=\$PWD/example.c >/dev/null 2>&1 && \
+   cmake --build odd >/dev/null 2>&1 && sed -n 's/^orvek_memory_debug_DIR:PATH=//p' odd/CMakeCache.txt && odd/consumer")" \
+  = "$odd/$libdir/cmake/orvek_memory_debug"$'\n'"$expected"
+expect "... man finds the install's page" test "$(in_fresh_shell 'man -w orvek_memory')" = "$odd/$mandir/man3/orvek_memory.3"
+# Built with no run path, the example finds the library through the loader
+# alone.
+cc -I"$odd/$includedir" "$example" -L"$odd/$libdir" -lorvek_memory_debug -o "$work/user/plain" || exit 1
+expect "... the loader finds the install's library" test "$(in_fresh_shell './plain && ldd ./plain' |
+  sed -n '1p; s/^[[:space:]]*liborvek_memory_debug\.so\.0 => \(.*\) (0x[0-9a-f]*)$/\1/p')" = \
+  "$expected"$'\n'"$odd/$libdir/liborvek_memory_debug.so.0"
+system_page=$(in_shell "" 'man -w ls')
+if [[ -n $system_page ]]; then
+  expect "... man ls still opens the system's page ($system_page)" test "$(in_fresh_shell 'man -w ls')" = "$system_page"
+else
+  echo "note: this system has no page for ls (its manual pages left out): man's own search is not read"
+fi
+system_pc=$(in_shell "" 'pkg-config --list-all' | cut -d' ' -f1 | sort)
+missing=$(comm -23 <(echo "$system_pc") <(in_fresh_shell 'pkg-config --list-all' | cut -d' ' -f1 | sort) | tr '\n' ' ')
+expect "... pkg-config still finds the system's files ($(wc -l <<<"$system_pc"))${missing:+; not: $missing}" \
+  test -n "$system_pc" -a -z "$missing"
 
 rm -f "$work/calls"
 DESTDIR=$work/staged installs --prefix "$searched"
