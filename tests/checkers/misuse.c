@@ -4,12 +4,17 @@
  * the memory checkers to report:
  *
  *   misuse write-past | use-after-push | push-twice | node-never-given-back |
- *          pool-never-destroyed | negative-size | race | peak
+ *          pool-never-destroyed | negative-size | race | peak |
+ *          unchecked-node | checked-node | no-pool
  *
  * "peak" is no misuse: it holds many large nodes at once, for the heap
- * profilers to put at the top of their reports. Each user_ function is the
- * user's own line that a report must name. Like any program that the C
- * library's malloc tracer is to watch, it calls mtrace() first.
+ * profilers to put at the top of their reports. The last three run with
+ * malloc() failing, as on a full heap: "unchecked-node" writes to each node
+ * it pops without looking at it, "checked-node" counts the pops that gave
+ * no node, and "no-pool" shows what a failed init leaves. Each user_
+ * function is the user's own line that a report must name. Like any
+ * program that the C library's malloc tracer is to watch, it calls mtrace()
+ * first.
  *
  * Without an argument it runs MISUSE_CASE: the user's prog.c of the tests
  * is this file with MISUSE_CASE defined first, and runs as a plain ./a.out,
@@ -29,6 +34,10 @@
 #define NODE_SIZE 37
 #define PEAK_NODES 10
 #define PEAK_NODE_SIZE 100000
+/* Pops made with malloc() failing at random, one in ten: so many that some
+ * give NULL on every run. */
+#define UNCHECKED_POPS 100000
+#define CHECKED_POPS 1000
 
 /* Each misuse here is deliberate, for a checker to catch at run time. GCC
  * 12 and later already warn about some of them when compiling; that warning
@@ -132,6 +141,55 @@ void *user_pusher_thread(void *unused)
     return NULL;
 }
 
+void user_writes_unchecked(char *node)
+{
+    node[NODE_SIZE - 1] = 1;
+}
+
+/* Pops node after node and writes to each without checking it: the first
+ * null node stops the program at that write. */
+void user_pops_unchecked(void)
+{
+    long i;
+    for (i = 0; i < UNCHECKED_POPS; i++) {
+        char *node = user_takes_node();
+        user_writes_unchecked(node);
+        user_gives_back(node);
+    }
+}
+
+/* Checks every pop, and says how many gave no node. */
+void user_counts_null_nodes(void)
+{
+    int i, nulls = 0;
+    for (i = 0; i < CHECKED_POPS; i++) {
+        char *node = user_takes_node();
+        if (node == ORVEK_NULL) {
+            nulls++;
+            continue;
+        }
+        memset(node, 1, NODE_SIZE);
+        user_gives_back(node);
+    }
+    printf("%d of %d pops gave no node\n", nulls, CHECKED_POPS);
+}
+
+/* A pool made where the heap has nothing to give: what init returns, what
+ * it leaves in a handle that held something else, and what the handle then
+ * gives. */
+void user_finds_no_pool(void)
+{
+    orvek_memory_handle unset = (orvek_memory_handle)(void *)&unset;
+    orvek_memory_handle handle = unset;
+    int made = orvek_memory_init(&handle, NODE_SIZE);
+    printf("orvek_memory_init returned %d\n", made);
+    printf("the handle is %s\n",
+           handle == ORVEK_NULL ? "NULL" : handle == unset ? "unchanged" : "another pointer");
+    printf("a pop gives %s\n",
+           orvek_memory_pop_node(&handle) == ORVEK_NULL ? "NULL" : "a node");
+    orvek_memory_destroy(&handle);
+}
+
 int main(int argc, char **argv)
 {
     const char *misuse = argc > 1 ? argv[1] : MISUSE_CASE;
@@ -158,6 +216,10 @@ int main(int argc, char **argv)
         orvek_memory_destroy(&pool);
         return 0;
     }
+    if (strcmp(misuse, "no-pool") == 0) {
+        user_finds_no_pool();
+        return 0;
+    }
     orvek_memory_init(&pool, NODE_SIZE);
     if (strcmp(misuse, "node-never-given-back") == 0) {
         user_forgets_node();
@@ -168,6 +230,10 @@ int main(int argc, char **argv)
         pthread_create(&pusher, NULL, user_pusher_thread, NULL);
         pthread_join(writer, NULL);
         pthread_join(pusher, NULL);
+    } else if (strcmp(misuse, "unchecked-node") == 0) {
+        user_pops_unchecked();
+    } else if (strcmp(misuse, "checked-node") == 0) {
+        user_counts_null_nodes();
     } else {
         node = user_takes_node();
         if (strcmp(misuse, "write-past") == 0) {

@@ -13,7 +13,8 @@
 #
 # CHECKER: asan, tsan (the sanitizers); memcheck, helgrind, drd, massif
 # (valgrind); heaptrack; mtrace (the C library's malloc tracer); efence,
-# duma (Electric Fence, DUMA); glibc (the C library alone).
+# duma (Electric Fence, DUMA); glibc (the C library alone); fiu (fiu-run
+# making malloc() fail, for the user's out-of-memory paths).
 # ROOT, LIBDIR: the build under test, installed staged below ROOT with its
 # library in ROOT/LIBDIR (the installed_for_tests fixture); PAGE, its
 # orvek_memory(3).
@@ -58,6 +59,7 @@ case $checker in
   mtrace) need mtrace libc-devtools ;;
   efence) need gdb gdb; need_library libefence.so.0 electric-fence ;;
   duma) need gdb gdb; need duma duma ;;
+  fiu) need gdb gdb; need fiu-run fiu-utils ;;
 esac
 # clang's sanitizers name functions through the symbolizer; without it their
 # reports carry addresses alone.
@@ -93,6 +95,12 @@ case $checker:$library_build in
   duma:*) commands "cc -g prog.c " "DUMA_ALIGNMENT=1 " "gdb -batch -ex 'set environment DUMA_ALIGNMENT=1' " ;;
   # The C library alone: the program, run.
   glibc:*) commands "cc -g prog.c "; run+=(./a.out) ;;
+  # A run that a signal ends leaves fiu-run's named pipes in $TMPDIR: the
+  # test's own folder, removed with it.
+  fiu:*) commands "cc -g prog.c " "fiu-run -x -c 'enable_random " "gdb -batch -ex 'set exec-wrapper fiu-run "
+    at_random=${run[1]}
+    all_failing=$(page_command "$page" "fiu-run -x -c 'enable name=") || exit 1
+    export TMPDIR=$work ;;
   *) echo "unknown checker $checker"; exit 2 ;;
 esac
 [[ $compiler == cc ]] || run[0]=${run[0]/#cc /$compiler }
@@ -176,6 +184,7 @@ pop_line=$(line_of 'char *node = orvek_memory_pop_node(&pool);')
 push_line=$(line_of 'orvek_memory_push_node(&pool, node);')
 write_line=$(line_of 'DELIBERATE_USE_AFTER_PUSH(node[0] = 1;)')
 peak_line=$(line_of 'held[i] = orvek_memory_pop_node(&big_pool);')
+unchecked_line=$(line_of 'node[NODE_SIZE - 1] = 1;')
 # check_push HEADING WHAT: the race's push, as helgrind and DRD show it
 # under HEADING: free() under the user's push, on the pushing thread.
 check_push() {
@@ -195,9 +204,15 @@ for misuse in $(case $checker in
   mtrace) echo node-never-given-back ;;
   efence | duma) echo write-past use-after-push ;;
   glibc) echo push-twice ;;
+  fiu) echo unchecked-node checked-node no-pool ;;
   esac); do
   before=$(failures_so_far)
-  run_case "$misuse"
+  case $checker:$misuse in
+    # Each of these runs the build and one command of the page.
+    fiu:checked-node) run_case "$misuse" "$at_random" ;;
+    fiu:no-pool) run_case "$misuse" "$all_failing" ;;
+    *) run_case "$misuse" ;;
+  esac
   case $checker:$misuse in
     asan:write-past)
       expect "$misuse: reported as a heap-buffer-overflow" says "ERROR: AddressSanitizer: heap-buffer-overflow"
@@ -308,6 +323,28 @@ for misuse in $(case $checker in
       expect "$misuse: under gdb, it stops" says "Program received signal SIGSEGV"
       expect "$misuse: ... at the user's write, line $write_line" \
         at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_node "$write_line" ;;
+    # At random, each malloc() fails with the page's probability, 0.1, the
+    # pool record's too. Of 100000 pops, none gives NULL with a chance of
+    # 0.9^100000, nil: the program stops on every run. Measured over 50 runs:
+    # all stopped, at the user's write.
+    fiu:unchecked-node)
+      expect "$misuse: the program stops at its first null node (SIGSEGV, status 139)" test "${statuses[1]}" = 139
+      expect "$misuse: under gdb, it stops" says "received signal SIGSEGV"
+      expect "$misuse: ... at the user's write, line $unchecked_line" \
+        at_line "$(grep -m1 '^#0 ' <<<"$report")" user_writes_unchecked "$unchecked_line" ;;
+    # Of its 1000 pops, none gives NULL with a chance of 0.9^1001 (a failed
+    # init makes all 1000 NULL), about 2e-46. Measured over 50 runs: 77 to
+    # 127, and 1000 in the 4 runs whose init failed.
+    fiu:checked-node)
+      expect "$misuse: runs to its end, counting at least one pop without a node" \
+        bash -c '[[ $1 =~ ^0:([0-9]+)" of 1000 pops gave no node"$ ]] && ((BASH_REMATCH[1] >= 1))' _ "$status:$output" ;;
+    # What RETURN VALUE promises of a failed init, in a handle that held
+    # another pointer before.
+    fiu:no-pool)
+      expect "$misuse: init returns 0 and sets the handle to NULL, whose pop gives NULL" \
+        test "$status:$output" = "0:orvek_memory_init returned 0
+the handle is NULL
+a pop gives NULL" ;;
     glibc:push-twice)
       expect "$misuse: the C library aborts the program (status 134)" test "$status" = 134
       expect "$misuse: ... saying: double free detected" says "double free detected" ;;

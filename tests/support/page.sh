@@ -25,6 +25,9 @@ page_keys=(
   "gdb -batch -ex 'set environment EF_ALIGNMENT=1' " # user_reports_efence
   "DUMA_ALIGNMENT=1 "                               # user_reports_duma
   "gdb -batch -ex 'set environment DUMA_ALIGNMENT=1' " # user_reports_duma
+  "fiu-run -x -c 'enable_random "                   # user_reports_fiu
+  "fiu-run -x -c 'enable name="                      # user_reports_fiu
+  "gdb -batch -ex 'set exec-wrapper fiu-run "        # user_reports_fiu
   "cppcheck "                                       # cppcheck_sees_misuse
   "cc example.c "                                   # install_told
   "cmake -S . -B build/tsan "                       # CI, a user's path (.ci/run)
