@@ -120,7 +120,7 @@ commands)
   for compiler in cc clang; do
     tests+=("tests/checkers/user_reports.sh asan $compiler" "tests/checkers/user_reports.sh tsan $compiler")
   done
-  for checker in memcheck helgrind drd massif heaptrack mtrace efence duma glibc; do
+  for checker in memcheck helgrind drd massif heaptrack mtrace efence duma glibc fiu; do
     tests+=("tests/checkers/user_reports.sh $checker cc")
   done
   for test in "${tests[@]}"; do
