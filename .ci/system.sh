@@ -85,8 +85,9 @@ make)
   echo "::: Debian $release (${codename[$release]}) from $archive, as this machine's apt sources name it, into $root"
   unshare --mount mmdebstrap --quiet --variant=minbase --mode=root "${codename[$release]}" "$root" "$archive"
   echo "$release" >"$root/$marker"
-  git clone --quiet "$source" "$root/root/quarn_orvek"
-  git -C "$root/root/quarn_orvek" checkout --quiet --detach "$(git -C "$source" rev-parse HEAD)"
+  # On a branch of its own, so that the user's clone of it has one too.
+  git clone --quiet --no-checkout "$source" "$root/root/quarn_orvek"
+  git -C "$root/root/quarn_orvek" checkout --quiet -B ci "$(git -C "$source" rev-parse HEAD)"
   ;;
 run)
   (($# == 3)) || usage
@@ -98,7 +99,7 @@ update)
   a_system "$2"
   clone=$2/root/quarn_orvek
   git -C "$clone" fetch --quiet "$source" HEAD
-  git -C "$clone" checkout --quiet --detach FETCH_HEAD
+  git -C "$clone" checkout --quiet -B ci FETCH_HEAD
   echo "::: the system's clone is at $(git -C "$clone" log -1 --format='%h %s')"
   ;;
 remove)
