@@ -50,7 +50,13 @@ step_system() {
 inside() { [[ $root == / ]]; }
 in_system() { "$ci/system.sh" run "$root" "$1"; }
 as_quarn() {
+  local ours theirs
   [[ -d /home/quarn/quarn_orvek ]] || fails "no user quarn with a clone of the project: .ci/steps/users-user.sh makes them"
+  # The step runs from the user's clone: it must be the system's commit.
+  ours=$(git -C "$clone" rev-parse HEAD)
+  theirs=$(runuser -u quarn -- git -C /home/quarn/quarn_orvek rev-parse HEAD)
+  [[ $ours == "$theirs" ]] ||
+    fails "the user quarn's clone is at ${theirs:0:12}, the system's at ${ours:0:12}: .ci/steps/users-user.sh makes it afresh"
   runuser --login quarn --command "bash quarn_orvek/.ci/steps/$(printf '%q ' "$@")"
 }
 

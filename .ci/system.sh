@@ -12,7 +12,8 @@
 #       COMMAND in the system, as CI runs each command there (in_system)
 #   .ci/system.sh update DIR
 #       the system's clone moves to this tree's commit, after a change has
-#       been committed; its build folders stay
+#       been committed; files that git does not know are removed, but for
+#       the build folders, which stay
 #   .ci/system.sh remove DIR
 #       the system is removed, anything still mounted below it first
 #   .ci/system.sh codename RELEASE
@@ -100,6 +101,9 @@ update)
   clone=$2/root/quarn_orvek
   git -C "$clone" fetch --quiet "$source" HEAD
   git -C "$clone" checkout --quiet -B ci FETCH_HEAD
+  # What a failed step left, which would fail the rerun's check that the
+  # clone stays clean; the ignored build folders stay.
+  git -C "$clone" clean -d --force
   echo "::: the system's clone is at $(git -C "$clone" log -1 --format='%h %s')"
   ;;
 remove)
