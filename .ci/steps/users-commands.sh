@@ -35,8 +35,8 @@ quarn)
 esac
 mandir=$who page=$who/man3/orvek_memory.3
 [[ -f $page ]] || fails "no installed page $page"
-# shellcheck source=../page.sh
-source "$ci/page.sh"
+# shellcheck source=../../tests/support/page.bash
+source "$ci/../tests/support/page.bash"
 user=$(mktemp -d)
 cp docs/example.c "$user/"
 cp docs/example.c "$user/prog.c"

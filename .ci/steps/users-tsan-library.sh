@@ -14,8 +14,8 @@ inside || { in_system "bash .ci/steps/users-tsan-library.sh /"; exit; }
 [[ $(id -u) != 0 ]] || { as_quarn users-tsan-library.sh /; exit; }
 page=$HOME/.local/share/man/man3/orvek_memory.3
 [[ -f $page ]] || fails "no page installed in \$HOME/.local: .ci/steps/users-user.sh installs it"
-# shellcheck source=../page.sh
-source "$ci/page.sh"
+# shellcheck source=../../tests/support/page.bash
+source "$ci/../tests/support/page.bash"
 mapfile -t commands < <(page_commands .ci/steps/users-tsan-library.sh "$page")
 ((${#commands[@]} == 4)) ||
   fails "orvek_memory(3) gives this file ${#commands[@]} commands, not four: build, install, and build and run a program"

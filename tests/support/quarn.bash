@@ -25,13 +25,8 @@
 #                               pkg-config's answer to ARGS as the shell
 #                               reads it, a word an element of ARRAY: never
 #                               split on spaces
-#   page_commands FILE [PAGE]   the commands of orvek_memory(3) (PAGE, by
-#                               default the installed one) that the page
-#                               says FILE runs, one a line, as rendered
-#   page_runs [PAGE]            every command of the page, one a line, as
-#                               "RUNNERS<tab>COMMAND"; RUNNERS are the
-#                               project's files named in the page's
-#                               `.\" run by:` comment above it, or nothing
+#   page_commands, page_runs    the page's commands, and the files that
+#                               run each (page.bash)
 #   project_files SOURCE        the project's own files, relative to
 #                               SOURCE, one a line: what git tracks and new
 #                               text files that it does not ignore; never a
@@ -47,6 +42,8 @@
 #                               in the source (a read-only tree)
 bats_load_library bats-support
 bats_load_library bats-assert
+# shellcheck source=page.bash
+source "$(dirname "${BASH_SOURCE[0]}")/page.bash"
 
 missing() {
   if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
@@ -86,19 +83,6 @@ pkg_config_words() {
   local answer
   answer=$(pkg-config "${@:2}") || return 1
   eval "$1=($answer)"
-}
-
-page_runs() {
-  local page=${1:-$QUARN_INSTALLED/${QUARN_MANDIR#/}/man3/orvek_memory.3}
-  # Each `.\" run by:` comment becomes a line that the rendering keeps, just
-  # above the command it names.
-  sed 's/^\.\\" run by: \(.*\)$/@@run-by \1/' "$page" |
-    LC_ALL=C.UTF-8 MANWIDTH=1000 man -l - 2>/dev/null |
-    awk '{sub(/^ +/, "")} /^@@run-by / {runners = substr($0, 10); next}
-      /^\$ / {print runners "\t" substr($0, 3)} {runners = ""}'
-}
-page_commands() {
-  page_runs "${2:-}" | awk -F '\t' -v file="$1" '{n = split($1, r, " "); for (i = 1; i <= n; i++) if (r[i] == file) print $2}'
 }
 
 project_files() {
