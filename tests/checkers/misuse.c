@@ -12,9 +12,10 @@
  * malloc() failing, as on a full heap: "unchecked-node" writes to each node
  * it pops without looking at it, "checked-node" counts the pops that gave
  * no node, and "no-pool" shows what a failed init leaves. Each user_
- * function is the user's own line that a report must name. Like any
- * program that the C library's malloc tracer is to watch, it calls mtrace()
- * first.
+ * function is the user's own, for a report to name; each line that a report
+ * must point at ends in a mark, line: NAME, which the tests read as that
+ * line's number, NAME_LINE, in the user's prog.c. Like any program that the
+ * C library's malloc tracer is to watch, it calls mtrace() first.
  *
  * Without an argument it runs MISUSE_CASE: the user's prog.c of the tests
  * is this file with MISUSE_CASE defined first, and runs as a plain ./a.out,
@@ -54,28 +55,28 @@ static orvek_memory_handle pool;
 
 char *user_takes_node(void)
 {
-    char *node = orvek_memory_pop_node(&pool);
+    char *node = orvek_memory_pop_node(&pool); /* line: POP */
     return node;
 }
 
 void user_gives_back(char *node)
 {
-    orvek_memory_push_node(&pool, node);
+    orvek_memory_push_node(&pool, node); /* line: PUSH */
 }
 
 void user_gives_back_again(char *node)
 {
-    DELIBERATE_USE_AFTER_PUSH(orvek_memory_push_node(&pool, node);)
+    DELIBERATE_USE_AFTER_PUSH(orvek_memory_push_node(&pool, node);) /* line: PUSH_AGAIN */
 }
 
 void user_writes_past(char *node)
 {
-    node[NODE_SIZE] = 1;
+    node[NODE_SIZE] = 1; /* line: WRITE_PAST */
 }
 
 void user_writes_node(char *node)
 {
-    DELIBERATE_USE_AFTER_PUSH(node[0] = 1;)
+    DELIBERATE_USE_AFTER_PUSH(node[0] = 1;) /* line: WRITE */
 }
 
 void user_forgets_node(void)
@@ -87,7 +88,7 @@ void user_forgets_node(void)
 void user_makes_pool(void)
 {
     orvek_memory_handle forgotten;
-    orvek_memory_init(&forgotten, NODE_SIZE);
+    orvek_memory_init(&forgotten, NODE_SIZE); /* line: INIT */
 }
 
 /* A worker that makes a pool and ends without destroying it. Once the
@@ -108,7 +109,7 @@ void user_holds_nodes(void)
 {
     int i;
     for (i = 0; i < PEAK_NODES; i++)
-        held[i] = orvek_memory_pop_node(&big_pool);
+        held[i] = orvek_memory_pop_node(&big_pool); /* line: PEAK */
 }
 
 void user_gives_all_back(void)
@@ -127,7 +128,7 @@ static atomic_int written;
 void *user_writer_thread(void *unused)
 {
     (void)unused;
-    user_writes_node(shared_node);
+    user_writes_node(shared_node); /* line: WRITER */
     atomic_store_explicit(&written, 1, memory_order_relaxed);
     return NULL;
 }
@@ -137,13 +138,13 @@ void *user_pusher_thread(void *unused)
     (void)unused;
     while (!atomic_load_explicit(&written, memory_order_relaxed))
         ;
-    user_gives_back(shared_node);
+    user_gives_back(shared_node); /* line: PUSHER */
     return NULL;
 }
 
 void user_writes_unchecked(char *node)
 {
-    node[NODE_SIZE - 1] = 1;
+    node[NODE_SIZE - 1] = 1; /* line: UNCHECKED */
 }
 
 /* Pops node after node and writes to each without checking it: the first
