@@ -8,7 +8,11 @@
 #
 #   need TOOL DEBIAN_PACKAGE    skips the check where TOOL is not on PATH,
 #                               naming it and its package; fails instead
-#                               where QUARN_REQUIRE_TEST_TOOLS=1
+#                               where QUARN_REQUIRE_TEST_TOOLS=1. For a
+#                               tool that every check of a file needs, call
+#                               it in setup(), not setup_file: bats before
+#                               1.9 (Debian 12) fails a file that skips in
+#                               setup_file
 #   need_compiler COMPILER      need, for a C compiler: clang's package for
 #                               clang, gcc's for any other
 #   need_library LIBRARY PACKAGE
