@@ -1,0 +1,65 @@
+# SPDX-License-Identifier: MIT
+# The installed files, exactly, as a user who moved the tree finds them:
+# the tools, the library and its development files, the pages, LICENSE and
+# NEWS, and what the tools need to run.
+load ../support/quarn
+load installed
+
+setup_file() { move_installed; }
+
+@test "the install gives exactly the tools, the library, its development files, the pages, LICENSE and NEWS" {
+  local version lib=$LIBDIR/liborvek_memory_debug.so cmake_dir=$LIBDIR/cmake/orvek_memory_debug config_file
+  version=$(installed_version)
+  # The CMake package's file for this build's configuration, named as CMake
+  # names it.
+  config_file=$(tr '[:upper:]' '[:lower:]' <<<"${QUARN_CONFIG:-noconfig}")
+  # One file more is as much a change as one missing.
+  run diff <(printf '%s\n' "$BINDIR"/{quarn2_version,quarn_vadel_version} "$INCLUDEDIR/orvek_memory.h" \
+    "$lib" "$lib.0" "$lib.$version" "$LIBDIR/pkgconfig/orvek_memory_debug.pc" \
+    "$LIBDIR/cppcheck/cfg/orvek_memory_debug.cfg" \
+    "$cmake_dir"/orvek_memory_debug-{config,config-version,targets,targets-"$config_file"}.cmake \
+    "$MANDIR"/man1/{quarn2_version,quarn_vadel_version}.1 \
+    "$MANDIR"/man3/{orvek_memory,orvek_memory_init,orvek_memory_pop_node,orvek_memory_push_node}.3 \
+    "$MANDIR"/man3/{orvek_memory_destroy,orvek_i_memory_pre_activate}.3 "$DOCDIR"/{LICENSE,NEWS} | sort) \
+    <(cd "$MOVED" && find . ! -type d | sed 's|^\./||' | sort)
+  assert_success
+}
+
+@test "the library's SONAME liborvek_memory_debug.so.0 is a link to the library of the installed version" {
+  local version
+  version=$(installed_version)
+  run readlink "$MOVED/$LIBDIR/liborvek_memory_debug.so.0"
+  assert_output "liborvek_memory_debug.so.$version"
+}
+
+@test "no stand-in of the outside libraries is installed" {
+  run find "$MOVED" -name 'libquarn*'
+  assert_output ""
+}
+
+# Installed, a tool finds its library where the system keeps it, and needs
+# its own package's library and the C library alone.
+tools=(quarn2_version:libquarn2.so.2 quarn_vadel_version:libquarn_vadel.so.1)
+
+@test "the installed tools carry no run path" {
+  local tool carrying=()
+  for tool in "${tools[@]%%:*}"; do
+    if grep -Eq 'R(UN)?PATH' <<<"$(readelf -d "$MOVED/$BINDIR/$tool")"; then carrying+=("$tool"); fi
+  done
+  ((${#carrying[@]} == 0)) || fail "a run path in: ${carrying[*]}"
+}
+
+@test "each installed tool needs exactly its outside library and libc.so.6" {
+  local tool needed
+  for tool in "${tools[@]}"; do
+    needed=$(readelf -d "$MOVED/$BINDIR/${tool%%:*}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
+    assert_equal "${tool%%:*} needs: $needed" "${tool%%:*} needs: $(printf '%s\n' "${tool#*:}" libc.so.6 | sort)"
+  done
+}
+
+@test "NEWS leads with the installed version" {
+  local version
+  version=$(installed_version)
+  run grep -m1 -oE '^quarn_orvek [0-9][^ ]*' "$MOVED/$DOCDIR/NEWS"
+  assert_output "quarn_orvek $version"
+}
