@@ -30,12 +30,22 @@ covered() { sed -n 's/^path = \[\(.*\)\]/\1/p' "$QUARN_SOURCE/REUSE.toml" | tr -
 }
 
 @test "every file that the project ships carries its license line in its first 5 lines" {
-  local file covered missing=() shipped
+  local file covered listed=() shipped
   shipped_files "$QUARN_SOURCE"
   covered=" $(covered | tr '\n' ' ') "
   for file in "${shipped[@]}"; do
-    [[ $file == LICENSE || $covered == *" $file "* ]] && continue
-    grep -q 'SPDX-License-Identifier: MIT' <<<"$(head -n 5 "$QUARN_SOURCE/$file")" || missing+=("$file")
+    [[ $file == LICENSE || $covered == *" $file "* ]] || listed+=("$file")
   done
-  ((${#missing[@]} == 0)) || fail "no license line in: ${missing[*]}"
+  # One reader for all: each file whose first 5 lines lack the line.
+  run awk -v source="$QUARN_SOURCE/" 'BEGIN {
+    for (i = 1; i < ARGC; i++) {
+      found = 0
+      for (n = 0; n < 5 && (getline line < (source ARGV[i])) > 0; n++)
+        if (line ~ /SPDX-License-Identifier: MIT/) found = 1
+      close(source ARGV[i])
+      if (!found) print ARGV[i]
+    }
+  }' "${listed[@]}"
+  assert_success
+  [[ -z $output ]] || fail "no license line in: ${output//$'\n'/ }"
 }

@@ -26,11 +26,32 @@ configure() { # NAME CMAKE_ARGUMENTS...: in $work/NAME, its log NAME.log, its st
 }
 setup_file() {
   command -v "$QUARN_C_COMPILER" >/dev/null || return 0
-  configure none $no_gtest $no_benchmark
-  configure later $no_gtest
-  cp "$work/later.log" "$work/later-first.log"
-  cp "$work/later.status" "$work/later-first.status"
-  configure later $with_gtest
+  # Two lanes at a time, a build folder in one lane alone: configuring is
+  # one process for much of its time.
+  {
+    configure none $no_gtest $no_benchmark
+    configure tests $no_gtest -DBUILD_TESTING=ON
+    configure bench $no_benchmark -DQUARN_BUILD_BENCHMARKS=ON
+    configure tests-only $no_benchmark -DBUILD_TESTING=ON
+  } &
+  {
+    configure_again later $no_gtest -- $with_gtest
+    configure_again off $no_gtest -DBUILD_TESTING=OFF -- $with_gtest
+  } &
+  wait
+}
+configure_again() { # NAME FIRST_ARGUMENTS... -- ARGUMENTS...: the first configure as NAME-first
+  local name=$1 first=()
+  shift
+  while [[ $1 != -- ]]; do
+    first+=("$1")
+    shift
+  done
+  shift
+  configure "$name" "${first[@]}"
+  cp "$work/$name.log" "$work/$name-first.log"
+  cp "$work/$name.status" "$work/$name-first.status"
+  configure "$name" "$@"
 }
 setup() { need_compiler "$QUARN_C_COMPILER"; }
 
@@ -67,17 +88,14 @@ registers_tests() { grep -q install_files <(ctest --test-dir "$work/$1" -N); }
 }
 
 @test "asked for tests without GoogleTest, configuring stops, saying why" {
-  configure tests $no_gtest -DBUILD_TESTING=ON
   stops_saying tests "BUILD_TESTING is ON but GoogleTest was not found (Debian package libgtest-dev)"
 }
 
 @test "asked for benchmarks without Google Benchmark, configuring stops, saying why" {
-  configure bench $no_benchmark -DQUARN_BUILD_BENCHMARKS=ON
   stops_saying bench "QUARN_BUILD_BENCHMARKS is ON but Google Benchmark was not found (Debian package libbenchmark-dev)"
 }
 
 @test "asked for tests without Google Benchmark, the tests configure and are registered" {
-  configure tests-only $no_benchmark -DBUILD_TESTING=ON
   configured tests-only
   registers_tests tests-only || fail "no test registered: $(ctest --test-dir "$work/tests-only" -N)"
 }
@@ -95,9 +113,7 @@ registers_tests() { grep -q install_files <(ctest --test-dir "$work/$1" -N); }
 }
 
 @test "given as -DBUILD_TESTING=OFF, the tests stay off when GoogleTest is found at a later configure" {
-  configure off $no_gtest -DBUILD_TESTING=OFF
-  configured off
-  configure off $with_gtest
+  configured off-first
   configured off
   ! registers_tests off || fail "tests registered: $(ctest --test-dir "$work/off" -N)"
 }

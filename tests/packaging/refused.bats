@@ -20,19 +20,32 @@ refusals=(
 setup_file() {
   mkdir "$other_libc"
   echo '/* another C library */' >"$other_libc/features.h"
+  command -v "$QUARN_C_COMPILER" >/dev/null || return 0
+  # Two at a time: configuring is one process for most of its time.
+  local row
+  for row in "${!refusals[@]}"; do
+    configure_row "$row" &
+    ((row % 2 == 0)) || wait
+  done
+  wait
+}
+configure_row() { # ROW: the table's row configured, its log in refusal-ROW.log, its status in .status
+  local fields dir=$BATS_FILE_TMPDIR/refusal-$1 status=0
+  IFS='|' read -ra fields <<<"${refusals[$1]}"
+  cmake -S "$QUARN_SOURCE" -B "$dir" -DCMAKE_C_COMPILER="$QUARN_C_COMPILER" -DCMAKE_CXX_COMPILER="$QUARN_CXX_COMPILER" \
+    -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF "${fields[@]:2}" >"$dir.log" 2>&1 || status=$?
+  echo "$status" >"$dir.status"
 }
 setup() { need_compiler "$QUARN_C_COMPILER"; }
 
-refused() { # CASE: configuring as the row CASE says stops with its error
-  local row fields dir=$BATS_TEST_TMPDIR/build
-  for row in "${refusals[@]}"; do
-    [[ $row == "$1|"* ]] || continue
-    IFS='|' read -ra fields <<<"$row"
-    run cmake -S "$QUARN_SOURCE" -B "$dir" -DCMAKE_C_COMPILER="$QUARN_C_COMPILER" \
-      -DCMAKE_CXX_COMPILER="$QUARN_CXX_COMPILER" -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF "${fields[@]:2}"
-    assert_failure
-    printf '%s\n' "$output" >"$dir.log"
-    cmake_error "$dir.log" "${fields[1]}" || fail "$1: configuring stopped without the error '${fields[1]}': $output"
+refused() { # CASE: configuring as the row CASE says stopped with its error
+  local row fields log
+  for row in "${!refusals[@]}"; do
+    [[ ${refusals[$row]} == "$1|"* ]] || continue
+    IFS='|' read -ra fields <<<"${refusals[$row]}"
+    log=$BATS_FILE_TMPDIR/refusal-$row.log
+    [[ $(<"${log%.log}.status") != 0 ]] || fail "$1: configuring did not stop: $(cat "$log")"
+    cmake_error "$log" "${fields[1]}" || fail "$1: configuring stopped without the error '${fields[1]}': $(cat "$log")"
     return
   done
   fail "no refusal '$1' in the table"

@@ -15,15 +15,19 @@ reference=$work/a/src/build/root
 
 setup_file() {
   command -v "$QUARN_REBUILD_CC" >/dev/null || return 0
-  local pair copy build
-  for pair in "${builds[@]}"; do
-    copy=$work/${pair%%:*} build=$work/${pair#*:}
-    [[ -d $copy ]] || copy_source "$QUARN_SOURCE" "$copy"
-    # A build that fails leaves no installed tree, which the checks show.
-    sub_build "$QUARN_REBUILD_CC" "$QUARN_REBUILD_CXX" "$copy" "$build" >/dev/null &&
-      DESTDIR=$build/root cmake --install "$build" --prefix /usr/local >>"$build.log" 2>&1 ||
-      echo "${pair%%:*} built in ${pair#*:}: $(cat "$build.log")" >>"$work/failed"
-  done
+  copy_source "$QUARN_SOURCE" "$work/a/src"
+  copy_source "$QUARN_SOURCE" "$work/a-folder-of-another-length/quarn_orvek-0.1.0"
+  # Two builds at a time: configuring is one process for much of a build.
+  plain_build "${builds[0]}" &
+  plain_build "${builds[1]}" &
+  wait
+  plain_build "${builds[2]}"
+}
+plain_build() { # SOURCE_COPY:BUILD_FOLDER, built and installed; a failure is shown by setup
+  local copy=$work/${1%%:*} build=$work/${1#*:}
+  sub_build "$QUARN_REBUILD_CC" "$QUARN_REBUILD_CXX" "$copy" "$build" >/dev/null &&
+    DESTDIR=$build/root cmake --install "$build" --prefix /usr/local >>"$build.log" 2>&1 ||
+    echo "${1%%:*} built in ${1#*:}: $(cat "$build.log")" >>"$work/failed"
 }
 setup() {
   need_compiler "$QUARN_REBUILD_CC"

@@ -7,13 +7,16 @@
 #
 #   sub_build C_COMPILER CXX_COMPILER SOURCE BUILD_DIR [cmake arguments...]
 #       configures and builds with those compilers and no CFLAGS, CXXFLAGS
-#       or LDFLAGS but those given; the log is BUILD_DIR.log, shown when
-#       something fails
+#       or LDFLAGS but those given, two compilers at a time; the log is
+#       BUILD_DIR.log, shown when something fails
 #   copy_source SOURCE DEST
 #       the project's own files (project_files), writable by the test
 #       whatever their mode in SOURCE
 #   checkout SOURCE DEST
 #       the same, as a git checkout that tracks them, as a user's clone does
+#   untraced COMMAND...
+#       COMMAND in a subshell without bats' tracing, which would slow each
+#       command of a long shell loop (a listing of the project's files)
 #   said LOG TEXT
 #       LOG holds TEXT, however CMake wrapped its message's lines
 #   cmake_error LOG TEXT
@@ -26,16 +29,18 @@ sub_build() {
   if env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
     cmake -S "$source" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DBUILD_TESTING=OFF -DQUARN_BUILD_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1 &&
-    cmake --build "$dir" >>"$dir.log" 2>&1; then
+    cmake --build "$dir" --parallel 2 >>"$dir.log" 2>&1; then
     return 0
   fi
   cat "$dir.log"
   return 1
 }
 
+untraced() { (trap - DEBUG && "$@"); }
+
 copy_source() {
   mkdir -p "$2"
-  project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf - && chmod -R u+w "$2"
+  untraced project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf - && chmod -R u+w "$2"
 }
 
 checkout() {

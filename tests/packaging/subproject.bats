@@ -16,7 +16,7 @@ setup_file() {
   command -v "$QUARN_C_COMPILER" >/dev/null || return 0
   cmake -S "$BATS_TEST_DIRNAME/parent" -B "$parent" -DCMAKE_C_COMPILER="$QUARN_C_COMPILER" \
     -DCMAKE_CXX_COMPILER="$QUARN_CXX_COMPILER" -DQUARN_ORVEK_SOURCE="$QUARN_SOURCE" >"$parent.log" 2>&1 &&
-    cmake --build "$parent" >>"$parent.log" 2>&1 || echo "the parent project did not build" >>"$parent.log"
+    cmake --build "$parent" --parallel 2 >>"$parent.log" 2>&1 || echo "the parent project did not build" >>"$parent.log"
 }
 setup() {
   need_compiler "$QUARN_C_COMPILER"
