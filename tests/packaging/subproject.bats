@@ -53,8 +53,9 @@ hardened_as_shipped() { # DELIVERABLE FILE STAND_IN: STAND_IN the library it lin
   [[ -z $3 ]] || linked=$(find "$parent" -path "*/stand-ins/*" -name "$3" ! -type d)
   objects=$(find "$parent" -path "*/$1.dir/*.o" | tr '\n' ':')
   [[ -n $file && -n $objects ]] || fail "the parent built no $2 or none of its objects"
-  # The check filter, if any, is this file's, not the inner file's.
-  run env -u QUARN_CHECK "$QUARN_SOURCE/tests/support/run_bats.sh" "${1}_in_parent" \
+  # The check filter, if any, is this file's, not the inner file's; a
+  # failure is rerun as this test.
+  run env -u QUARN_CHECK "$QUARN_SOURCE/tests/support/run_bats.sh" "$QUARN_TEST" \
     "$QUARN_SOURCE/tests/artifacts/deliverable.bats" QUARN_DELIVERABLE="$1" QUARN_DELIVERABLE_FILE="$file" \
     QUARN_DELIVERABLE_OBJECTS="${objects%:}" QUARN_DELIVERABLE_LINKED="$linked" \
     QUARN_EXPECT_OPTIMISATION=-O2 QUARN_EXPECT_FORTIFY=2
