@@ -86,16 +86,24 @@ prints_as_shown() { # COMMAND SHOWN
   [[ -z $unrun ]] || fail "run by no file:"$'\n'"$unrun"
 }
 
+# A file reads the page's commands where it, or a helper that it loads,
+# asks for them by its name (page_commands, page_runs).
+reads_page() {
+  local file=$QUARN_SOURCE/$1 helper
+  grep -qE 'page_(commands|runs)' "$file" && return 0
+  while read -r helper; do
+    grep -qE 'page_(commands|runs)' "$(dirname "$file")/$helper.bash" 2>/dev/null && return 0
+  done < <(sed -n 's/^load \([A-Za-z0-9_./-]*\)$/\1/p' "$file")
+  return 1
+}
+
 @test "each file that orvek_memory(3) names as running its commands reads them from the page" {
   local file wrong=()
   while IFS= read -r file; do
     if [[ ! -f $QUARN_SOURCE/$file ]]; then
       wrong+=("$file (no such file in the project)")
-    elif [[ $file == .ci/* ]]; then
-      # CI's steps read the page's comments themselves.
-      grep -qF 'run by:' "$QUARN_SOURCE/$file" || wrong+=("$file (reads no \`run by:' comment)")
-    else
-      grep -qE 'page_(commands|runs)' "$QUARN_SOURCE/$file" || wrong+=("$file (reads no command from the page)")
+    elif ! reads_page "$file"; then
+      wrong+=("$file (reads no command from the page)")
     fi
   done < <(page_runs "$(library_page)" | cut -f1 | tr ' ' '\n' | sed '/^$/d' | sort -u)
   ((${#wrong[@]} == 0)) || fail "$(printf '%s\n' "files that orvek_memory(3) names as running its commands, but that run none:" "${wrong[@]}")"
