@@ -44,10 +44,24 @@
 #   copy_own FILE... DEST       copies files out of the source as the
 #                               test's own: writable, whatever their mode
 #                               in the source (a read-only tree)
-bats_load_library bats-support
-bats_load_library bats-assert
+# bats sources this file again for every check. Loading the libraries costs
+# some 20 ms a check (a process for each of their files), defining their
+# functions 1 ms: the first check of a run keeps the functions that they
+# define, and the others define them from there.
+quarn_libraries=${BATS_RUN_TMPDIR:?}/quarn-libraries.bash
+if [[ -s $quarn_libraries ]]; then
+  # shellcheck source=/dev/null # written below
+  source "$quarn_libraries"
+else
+  quarn_defined=$(compgen -A function | sort)
+  bats_load_library bats-support
+  bats_load_library bats-assert
+  # shellcheck disable=SC2046 # one function name a word
+  declare -f $(comm -13 <(echo "$quarn_defined") <(compgen -A function | sort)) >"$quarn_libraries.new" &&
+    mv "$quarn_libraries.new" "$quarn_libraries"
+fi
 # shellcheck source=page.bash
-source "$(dirname "${BASH_SOURCE[0]}")/page.bash"
+source "${BASH_SOURCE[0]%/*}/page.bash"
 
 missing() {
   if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
