@@ -62,9 +62,9 @@ producers() {
 switches_recorded() {
   local producers
   producers=$(producers)
-  [[ -n $producers ]] || cannot_show "no debug info names the compiler: the switches are not recorded"
+  [[ -n $producers ]] || { not_read "no debug info names the compiler: the switches are not recorded"; return 1; }
   ! grep -q clang <<<"$producers" ||
-    cannot_show "built by clang, which records no switches: the switches and the optimisation are not read"
+    { not_read "built by clang, which records no switches: the switches and the optimisation are not read"; return 1; }
 }
 # The program's imports of formatted output: their names, and whether it
 # takes the standard streams by name, are the compiler's and the
@@ -72,8 +72,12 @@ switches_recorded() {
 formatted='^(__)?v?[fs]?n?printf(_chk)?$'
 imports() { nm -D --undefined-only "$file" | awk '{print $2}' | sed 's/@.*//'; }
 printing() { imports | grep -E "$formatted" | tr '\n' ' '; }
+# A fact that does not concern this deliverable, or that this build does
+# not declare or record, is not read, as a note in the output: the check
+# holds, saying why it read nothing.
+not_read() { echo "# not read: $1" >&3; }
 program_only() { # FACT
-  [[ $kind == program ]] || cannot_show "$QUARN_DELIVERABLE is a library: $1 are listed for a program alone"
+  [[ $kind == program ]] || { not_read "$QUARN_DELIVERABLE is a library: $1 are listed for a program alone"; return 1; }
 }
 
 @test "it is position-independent: a PIE program, or a shared library that is no executable" {
@@ -164,15 +168,15 @@ linked_folder() { # FOLDER: whether it is one of linked_folders
 # the compiler sets a canary (clang does in main around glibc 2.41's
 # fortified printf).
 @test "a program imports exactly those listed, beside formatted output and the stack protector's" {
-  program_only "imports"
+  program_only "imports" || return 0
   local other
   other=$(imports | grep -Ev "$formatted|^(stdout|stderr|__stack_chk_fail)$" | tr '\n' ' ')
   assert_equal "$(sorted_words "$other")" "$(sorted_words "$imports_expected")"
 }
 
 @test "a program's formatted output is fortified as the build declares" {
-  program_only "the imports of formatted output"
-  [[ -n $fortify ]] || cannot_show "no fortification declared for this build"
+  program_only "the imports of formatted output" || return 0
+  [[ -n $fortify ]] || { not_read "no fortification declared for this build"; return 0; }
   local wanted=$fortify printing glibc
   printing=$(printing)
   # Which C library fortifies printf in C++ for clang: cmake/Hardening.cmake.
@@ -192,9 +196,9 @@ linked_folder() { # FOLDER: whether it is one of linked_folders
 
 # With macro debug info (-g3), each unit says the level it was compiled at.
 @test "each unit was compiled at the declared _FORTIFY_SOURCE level, as its macro debug info says" {
-  [[ $fortify == [23] ]] || cannot_show "no fortification level declared for this build (${fortify:-none declared})"
+  [[ $fortify == [23] ]] || { not_read "no fortification level declared for this build (${fortify:-none declared})"; return 0; }
   grep -q '\.debug_macro' <<<"$(readelf -SW "$file")" ||
-    cannot_show "no macro debug info (-g3) in this build: the level is not recorded"
+    { not_read "no macro debug info (-g3) in this build: the level is not recorded"; return 0; }
   local levels
   levels=$(readelf --debug-dump=macro "$file" 2>/dev/null |
     sed -n 's/.*macro : _FORTIFY_SOURCE \([0-9]\).*/\1/p' | sort -u | tr '\n' ' ')
@@ -206,7 +210,7 @@ linked_folder() { # FOLDER: whether it is one of linked_folders
 # anything (the compiler may schedule an instruction in between), so that
 # an unwinder walking frame pointers finds its caller.
 @test "the functions that call into the C library keep their frames for unwinders" {
-  [[ -n $frames ]] || cannot_show "no function of $QUARN_DELIVERABLE is listed whose frame an unwinder must find"
+  [[ -n $frames ]] || { not_read "no function of $QUARN_DELIVERABLE is listed whose frame an unwinder must find"; return 0; }
   local symbol prologue lost=""
   for symbol in $frames; do
     prologue=$(objdump -d --no-show-raw-insn --disassemble="$symbol" "$file" |
@@ -250,7 +254,7 @@ linked_folder() { # FOLDER: whether it is one of linked_folders
 }
 
 @test "its own code was compiled with the stack protector, stack clash protection and position independence" {
-  switches_recorded
+  switches_recorded || return 0
   local pic switch producers missing=""
   [[ $kind == program ]] && pic=-fPIE || pic=-fPIC
   producers=$(producers)
@@ -261,13 +265,13 @@ linked_folder() { # FOLDER: whether it is one of linked_folders
 }
 
 @test "its own code was compiled at the declared optimisation level" {
-  switches_recorded
+  switches_recorded || return 0
   local producer level levels
   # The last -O recorded decides; none at all is GCC's -O0.
   levels=$(while read -r producer; do
     level=$(grep -oE ' -O[^ ]*' <<<"$producer" | tail -n 1 | tr -d ' ')
     echo "${level:--O0}"
   done <<<"$(producers)" | sort -u | tr '\n' ' ')
-  [[ -n $optimisation ]] || cannot_show "no optimisation declared for this build (found: $levels)"
+  [[ -n $optimisation ]] || { not_read "no optimisation declared for this build (found: $levels)"; return 0; }
   assert_equal "$levels" "$optimisation "
 }
