@@ -46,7 +46,9 @@
 #                               and either where it declares nothing
 #   check_output PREFIX         the last command's standard output is the
 #                               lines of PREFIX, whole, and nothing else
-#   assert_status N STATUS      the Nth command run ended with STATUS
+#   assert_status N STATUS      the Nth command run ended with STATUS; the
+#                               page's plain build is the first, so a
+#                               tool's own first command is the second
 #   refute_status N STATUS      ... with another status
 #
 # Each failure shows the commands as typed, with their statuses, and the
@@ -96,7 +98,11 @@ as_typed() {
 run_case() {
   local misuse=$1
   shift
-  (($# > 0)) || set -- "${commands[@]}"
+  if (($# == 0)); then
+    ((${#commands[@]} > 0)) ||
+      fail "orvek_memory(3) names tests/checkers/${BATS_TEST_FILENAME##*/} as the runner of no command"
+    set -- "${commands[@]}"
+  fi
   run_case_built_by "$misuse" "$build" "$@"
 }
 run_case_built_by() {
