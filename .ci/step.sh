@@ -7,7 +7,8 @@
 #
 #   step_system ROOT       checks ROOT and goes into the project's clone
 #                          ($clone): the system's, seen from here, which
-#                          must be at this tree's commit; inside, the one
+#                          must be at this tree's commit (QUARN_CI_COMMIT,
+#                          where .ci/run set it); inside, the one
 #                          this step runs from
 #   inside                 true where the step runs inside the system
 #   in_system COMMAND      COMMAND in the system, as .ci/system.sh run
@@ -39,7 +40,7 @@ step_system() {
     [[ -f $root/etc/quarn-ci-system ]] || fails "$root is no system made by .ci/system.sh make"
     clone=$root/root/quarn_orvek
     local here there
-    here=$(git -C "$ci/.." rev-parse HEAD)
+    here=${QUARN_CI_COMMIT:-$(git -C "$ci/.." rev-parse HEAD)}
     there=$(git -C "$clone" rev-parse HEAD)
     # The step's commands inside run from the system's clone.
     [[ $here == "$there" ]] ||

@@ -6,7 +6,8 @@
 #   .ci/system.sh make RELEASE DIR
 #       a fresh minimal system of Debian RELEASE (12 or 13) in DIR, new or
 #       empty, made by mmdebstrap from the archive that this machine's apt
-#       sources name, with a clone of this tree's commit at
+#       sources name, with a clone of this tree's commit (or of
+#       QUARN_CI_COMMIT, where .ci/run set it) at
 #       /root/quarn_orvek; nothing more is installed there
 #   .ci/system.sh run DIR COMMAND
 #       COMMAND in the system, as CI runs each command there (in_system)
@@ -88,7 +89,7 @@ make)
   echo "$release" >"$root/$marker"
   # On a branch of its own, so that the user's clone of it has one too.
   git clone --quiet --no-checkout "$source" "$root/root/quarn_orvek"
-  git -C "$root/root/quarn_orvek" checkout --quiet -B ci "$(git -C "$source" rev-parse HEAD)"
+  git -C "$root/root/quarn_orvek" checkout --quiet -B ci "${QUARN_CI_COMMIT:-$(git -C "$source" rev-parse HEAD)}"
   ;;
 run)
   (($# == 3)) || usage
