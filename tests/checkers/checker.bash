@@ -77,18 +77,14 @@ checker_setup() {
   if [[ ! -e $known.commands ]]; then
     llvm-config --bindir >"$known.bindir"
     page_runs >"$known.page"
-    run_by "$known.page" "$here/checker.bash" | as_typed >"$known.build"
-    run_by "$known.page" "$here/${BATS_TEST_FILENAME##*/}" | as_typed >"$known.commands"
+    commands_run_by "$here/checker.bash" <"$known.page" | as_typed >"$known.build"
+    commands_run_by "$here/${BATS_TEST_FILENAME##*/}" <"$known.page" | as_typed >"$known.commands"
   fi
   filecheck=$(<"$known.bindir")/FileCheck
   [[ -x $filecheck ]] || missing "FileCheck is not installed (Debian: llvm-dev)"
   build=$(<"$known.build")
   [[ -n $build ]] || fail "orvek_memory(3) names $here/checker.bash as the runner of no command"
   mapfile -t commands <"$known.commands"
-}
-# run_by RUNS FILE: page_commands FILE, read off page_runs' lines in RUNS.
-run_by() {
-  awk -F '\t' -v file="$2" '{n = split($1, r, " "); for (i = 1; i <= n; i++) if (r[i] == file) print $2}' "$1"
 }
 # With clang, the page's `cc` is `clang`.
 as_typed() {

@@ -13,6 +13,8 @@
 #   page_commands FILE [PAGE]   the commands that FILE runs, one a line, in
 #                               page order; FILE is named from the
 #                               project's folder, as the comment names it
+#   commands_run_by FILE        the same, read off page_runs' lines on
+#                               standard input (a page rendered once)
 page_runs() {
   local page=${1:-$QUARN_INSTALLED/${QUARN_MANDIR#/}/man3/orvek_memory.3}
   sed 's/^\.\\" run by: \(.*\)$/@@run-by \1/' "$page" |
@@ -20,7 +22,7 @@ page_runs() {
     awk '{sub(/^ +/, "")} /^@@run-by / {runners = substr($0, 10); next}
       /^\$ / {print runners "\t" substr($0, 3)} {runners = ""}'
 }
-page_commands() {
-  page_runs "${2:-}" |
-    awk -F '\t' -v file="$1" '{n = split($1, r, " "); for (i = 1; i <= n; i++) if (r[i] == file) print $2}'
+page_commands() { page_runs "${2:-}" | commands_run_by "$1"; }
+commands_run_by() {
+  awk -F '\t' -v file="$1" '{n = split($1, r, " "); for (i = 1; i <= n; i++) if (r[i] == file) print $2}'
 }
