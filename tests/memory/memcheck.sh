@@ -4,8 +4,12 @@
 # without it, the test is skipped (status 77), or fails where
 # QUARN_REQUIRE_TEST_TOOLS=1.
 if ! command -v valgrind >/dev/null; then
-  echo "valgrind is not installed (Debian: valgrind)"
-  [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]] && exit 1
+  reason="valgrind is not installed (Debian: valgrind)"
+  if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
+    echo "FAIL: $reason (QUARN_REQUIRE_TEST_TOOLS=1 makes a missing tool fail)"
+    exit 1
+  fi
+  echo "skip: $reason"
   exit 77
 fi
 exec valgrind "$@"

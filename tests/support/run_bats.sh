@@ -27,8 +27,12 @@ for part in bats:bats bats-support:bats-support bats-assert:bats-assert; do
     [[ -f ${BATS_LIB_PATH:-/usr/lib/bats}/${part%%:*}/load.bash ]]; then
     continue
   fi
-  echo "${part%%:*} is not installed (Debian: ${part#*:})"
-  [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]] && exit 1
+  reason="${part%%:*} is not installed (Debian: ${part#*:})"
+  if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
+    echo "FAIL: $reason (QUARN_REQUIRE_TEST_TOOLS=1 makes a missing tool fail)"
+    exit 1
+  fi
+  echo "skip: $reason"
   exit 77
 done
 tap=$(mktemp)
