@@ -76,13 +76,18 @@ grep -q 'ORVEK_MEMORY(3)' <<<"$(man orvek_memory 2>/dev/null)" || fails "man orv
 # shows, against the install that pkg-config finds.
 libdir=$(dirname "$(pkg-config --variable=pcfiledir orvek_memory_debug)")
 cd "$clone"
+# Every memory checker's file, named as ctest names it: the sanitizers with
+# each compiler, the other tools with cc.
 tests=()
-for compiler in cc clang; do
-  tests+=("user_reports_asan_$compiler tests/checkers/asan.bats QUARN_COMPILER=$compiler"
-    "user_reports_tsan_$compiler tests/checkers/tsan.bats QUARN_COMPILER=$compiler")
-done
-for checker in memcheck helgrind drd massif heaptrack mtrace efence duma glibc fiu; do
-  tests+=("user_reports_$checker tests/checkers/$checker.bats")
+for file in tests/checkers/*.bats; do
+  checker=$(basename "$file" .bats)
+  case $checker in
+    asan | tsan)
+      for compiler in cc clang; do
+        tests+=("user_reports_${checker}_$compiler $file QUARN_COMPILER=$compiler")
+      done ;;
+    *) tests+=("user_reports_$checker $file") ;;
+  esac
 done
 tests+=("cppcheck_sees_misuse tests/compiler/cppcheck.bats")
 facts=("QUARN_SOURCE=$clone" QUARN_INSTALLED=/ "QUARN_LIBDIR=$libdir" "QUARN_MANDIR=$mandir"
