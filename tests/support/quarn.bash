@@ -41,25 +41,47 @@
 #                               to SOURCE, into the array `shipped`: what
 #                               git tracks, but a packager's debian/; skips,
 #                               saying why, where git tracks nothing
+#   once NAME COMMAND...        COMMAND's standard output, run by the first
+#                               check of the file that asks for NAME and
+#                               read again by the others: a slow answer
+#                               that the checks of a file share
 #   copy_own FILE... DEST       copies files out of the source as the
 #                               test's own: writable, whatever their mode
 #                               in the source (a read-only tree)
+#   quarn_untraced COMMAND...   COMMAND with bats' tracing off (below): for
+#                               a helper of many commands whose failure is
+#                               its status alone
 # bats sources this file again for every check. Loading the libraries costs
 # some 20 ms a check (a process for each of their files), defining their
 # functions 1 ms: the first check of a run keeps the functions that they
-# define, and the others define them from there.
+# define, and the others define them from there. Each runs untraced: bats
+# traces every command of a check, to name the line that failed, at some
+# 0.3 ms a command, and an assertion loops over each line of an output. A
+# failed assertion is still named at the check's line that called it.
 quarn_libraries=${BATS_RUN_TMPDIR:?}/quarn-libraries.bash
-if [[ -s $quarn_libraries ]]; then
-  # shellcheck source=/dev/null # written below
-  source "$quarn_libraries"
-else
+if [[ ! -s $quarn_libraries ]]; then
   quarn_defined=$(compgen -A function | sort)
   bats_load_library bats-support
   bats_load_library bats-assert
-  # shellcheck disable=SC2046 # one function name a word
-  declare -f $(comm -13 <(echo "$quarn_defined") <(compgen -A function | sort)) >"$quarn_libraries.new" &&
-    mv "$quarn_libraries.new" "$quarn_libraries"
+  mapfile -t quarn_functions < <(comm -13 <(echo "$quarn_defined") <(compgen -A function | sort))
+  {
+    declare -f "${quarn_functions[@]}" | sed 's/^\([A-Za-z_][A-Za-z0-9_]*\) () $/quarn_traced_\1 () /'
+    for quarn_function in "${quarn_functions[@]}"; do
+      printf '%s() { quarn_untraced quarn_traced_%s "$@"; }\n' "$quarn_function" "$quarn_function"
+    done
+  } >"$quarn_libraries.new" && mv "$quarn_libraries.new" "$quarn_libraries"
 fi
+# shellcheck source=/dev/null # written above
+source "$quarn_libraries"
+quarn_untraced() { # COMMAND...: COMMAND with bats' tracing off
+  local quarn_status=0
+  # The trap as the check has it: bats sets it once the file is loaded.
+  [[ -n ${quarn_trace:-} ]] || quarn_trace=$(trap -p DEBUG)
+  trap - DEBUG
+  "$@" || quarn_status=$?
+  eval "$quarn_trace"
+  return "$quarn_status"
+}
 # shellcheck source=page.bash
 source "${BASH_SOURCE[0]%/*}/page.bash"
 
@@ -104,25 +126,28 @@ pkg_config_words() {
 }
 
 project_files() {
-  local builds file build tracked=""
-  builds=$(cd "$1" && find . -name .git -prune -o -name CMakeCache.txt -printf '%h\n')
+  local builds=() file build
+  local -A tracked=()
+  mapfile -t builds < <(cd "$1" && find . -name .git -prune -o -name CMakeCache.txt -printf '%h/\n' | sed 's|^\./||')
+  if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
+    while IFS= read -r file; do
+      tracked[$file]=1
+    done < <(git -C "$1" ls-files --cached)
+  fi
   {
-    if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
-      tracked=$(git -C "$1" ls-files --cached)
+    if ((${#tracked[@]} > 0)); then
       git -C "$1" ls-files --cached --others --exclude-standard
     else
-      (cd "$1" && find . -name .git -prune -o -type f -print)
+      (cd "$1" && find . -name .git -prune -o -type f -print | sed 's|^\./||')
     fi
-  } | sed 's|^\./||' | while IFS= read -r file; do
+  } | while IFS= read -r file; do
     [[ -f $1/$file && $file != CMakeUserPresets.json ]] || continue
     # A new file is a source only where it is text: a program that the
     # user built in the tree (the README's a.out) is the user's.
-    if ! grep -qxF -- "$file" <<<"$tracked" && ! grep -qI . "$1/$file"; then
-      continue
-    fi
-    while IFS= read -r build; do
-      [[ -n $build && ./$file == "$build"/* ]] && continue 2
-    done <<<"$builds"
+    [[ -n ${tracked[$file]:-} ]] || grep -qI . "$1/$file" || continue
+    for build in "${builds[@]}"; do
+      [[ $file != "$build"* ]] || continue 2
+    done
     printf '%s\n' "$file"
   done
 }
@@ -137,3 +162,12 @@ shipped_files() {
     cannot_show "git tracks no file in $1: the project's files are known where git tracks them, as in CI's clean checkout"
 }
 copy_own() { cp --no-preserve=mode -- "$@"; }
+once() {
+  local answer=$BATS_FILE_TMPDIR/once-$1 lines
+  if [[ ! -e $answer ]]; then
+    "${@:2}" >"$answer.new" || return
+    mv "$answer.new" "$answer"
+  fi
+  mapfile -t lines <"$answer"
+  ((${#lines[@]} == 0)) || printf '%s\n' "${lines[@]}"
+}
