@@ -11,11 +11,13 @@ setup() {
   need cppcheck cppcheck
   need man man-db
   programs_of_own
-  command=$(page_commands tests/compiler/cppcheck.bats)
+  command=$(once command page_commands tests/compiler/cppcheck.bats)
   [[ $command == "cppcheck "* && $command != *$'\n'* ]] ||
     fail "orvek_memory(3) gives not one cppcheck command run by tests/compiler/cppcheck.bats, but: '$command'"
-  version=$(cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1)
+  version=$(once version cppcheck_version)
 }
+
+cppcheck_version() { cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1; }
 
 # findings PROGRAM: what cppcheck reports, run as typed on PROGRAM as
 # prog.c, as "file:line:column: severity: message [id]" with the program's
@@ -52,7 +54,7 @@ seen_by_this_version() {
 
 @test "cppcheck, run as orvek_memory(3) gives it, reports each marked misuse at its line" {
   local found line from id missed=""
-  found=$(findings misuse_warned.c)
+  found=$(once findings findings misuse_warned.c)
   while read -r line from id; do
     if ! seen_by_this_version "$from"; then
       echo "# note: cppcheck $version, before $from, does not see [$id] at line $line" >&3
@@ -67,7 +69,7 @@ seen_by_this_version() {
 
 @test "cppcheck reports nothing else in misuse_warned.c" {
   local found line from id expected_lines=" "
-  found=$(findings misuse_warned.c)
+  found=$(once findings findings misuse_warned.c)
   while read -r line from id; do
     seen_by_this_version "$from" && expected_lines+="$line "
   done < <(marks)
