@@ -1,27 +1,27 @@
 # SPDX-License-Identifier: MIT
 # The same source, built at two paths of different lengths in the default
-# build type and installed unstripped, gives byte-identical files, whether
-# the build folder lies inside the source tree or outside it. The compilers
+# build type and installed unstripped, gives byte-identical files, the build
+# folder of one lying inside its source tree and that of the other outside
+# it: a path of either kind that a file kept would differ. The compilers
 # are QUARN_REBUILD_CC and QUARN_REBUILD_CXX.
 load ../support/quarn
 load sub_build
 
 work=$BATS_FILE_TMPDIR
-# SOURCE_COPY:BUILD_FOLDER, the first the reference: a build folder inside
-# the tree, then two outside it, one of them for a copy at a path of another
-# length. Every source and build folder lies below $work.
-builds=(a/src:a/src/build a/src:outside/b a-folder-of-another-length/quarn_orvek-0.1.0:a-build-folder-outside-the-tree)
+# SOURCE_COPY:BUILD_FOLDER, the first the reference, with its build folder
+# inside the tree; the other a copy at a path of another length, built
+# outside it. Every source and build folder lies below $work.
+builds=(a/src:a/src/build a-folder-of-another-length/quarn_orvek-0.1.0:a-build-folder-outside-the-tree)
 reference=$work/a/src/build/root
 
 setup_file() {
   command -v "$QUARN_REBUILD_CC" >/dev/null || return 0
   copy_source "$QUARN_SOURCE" "$work/a/src"
   copy_source "$QUARN_SOURCE" "$work/a-folder-of-another-length/quarn_orvek-0.1.0"
-  # Two builds at a time: configuring is one process for much of a build.
+  # Both at once: configuring is one process for much of a build.
   plain_build "${builds[0]}" &
   plain_build "${builds[1]}" &
   wait
-  plain_build "${builds[2]}"
 }
 plain_build() { # SOURCE_COPY:BUILD_FOLDER, built and installed; a failure is shown by setup
   local copy=$work/${1%%:*} build=$work/${1#*:}
@@ -34,7 +34,7 @@ setup() {
   [[ ! -e $work/failed ]] || fail "a plain build failed: $(cat "$work/failed")"
 }
 
-@test "built at another path or in a folder outside the tree, the same source installs the same files" {
+@test "built at another path, in a folder outside the tree, the same source installs the same files" {
   local pair
   for pair in "${builds[@]:1}"; do
     run diff <(cd "$reference" && find . | sort) <(cd "$work/${pair#*:}/root" && find . | sort)
@@ -42,7 +42,7 @@ setup() {
   done
 }
 
-@test "built at another path or in a folder outside the tree, the same source installs every file byte for byte the same" {
+@test "built at another path, in a folder outside the tree, the same source installs every file byte for byte the same" {
   local pair
   for pair in "${builds[@]:1}"; do
     run diff -r --no-dereference "$reference" "$work/${pair#*:}/root"
