@@ -94,13 +94,16 @@ told_untraced() { # WHAT
   output=${output%$'\n'}
 }
 # each CHECK: CHECK for every deliverable, its row set. A failure follows
-# the line that names the deliverable it read.
+# the line that names the deliverable it read. Each runs untraced, in a
+# subshell of its own: bats' tracing of every command would cost more than
+# the check, and the subshell's first failing command ends it, and the
+# check with it.
 each() {
   local name
   for name in "${deliverables[@]}"; do
     quarn_untraced row "$name"
     echo "# reading $deliverable: $file"
-    "$1"
+    (trap - DEBUG && "$1")
   done
 }
 

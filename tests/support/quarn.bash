@@ -52,13 +52,14 @@
 #                               a helper of many commands whose failure is
 #                               its status alone
 # bats sources this file again for every check. Loading the libraries costs
-# some 20 ms a check (a process for each of their files), defining their
-# functions 1 ms: the first check of a run keeps the functions that they
-# define, and the others define them from there. Each runs untraced: bats
+# some 40 ms (a process for each of their files), defining their functions
+# 1 ms: the first check keeps the functions that they define, for the build
+# under test (QUARN_LIBRARIES, set by run_bats.sh) or else for the run, and
+# the others define them from there. Each runs untraced: bats
 # traces every command of a check, to name the line that failed, at some
 # 0.3 ms a command, and an assertion loops over each line of an output. A
 # failed assertion is still named at the check's line that called it.
-quarn_libraries=${BATS_RUN_TMPDIR:?}/quarn-libraries.bash
+quarn_libraries=${QUARN_LIBRARIES:-${BATS_RUN_TMPDIR:?}/quarn-libraries.bash}
 if [[ ! -s $quarn_libraries ]]; then
   quarn_defined=$(compgen -A function | sort)
   bats_load_library bats-support
@@ -69,7 +70,7 @@ if [[ ! -s $quarn_libraries ]]; then
     for quarn_function in "${quarn_functions[@]}"; do
       printf '%s() { quarn_untraced quarn_traced_%s "$@"; }\n' "$quarn_function" "$quarn_function"
     done
-  } >"$quarn_libraries.new" && mv "$quarn_libraries.new" "$quarn_libraries"
+  } >"$quarn_libraries.$$" && mv "$quarn_libraries.$$" "$quarn_libraries"
 fi
 # shellcheck source=/dev/null # written above
 source "$quarn_libraries"

@@ -35,6 +35,16 @@ for part in bats:bats bats-support:bats-support bats-assert:bats-assert; do
   echo "skip: $reason"
   exit 77
 done
+# The assertion libraries' functions, kept for the build under test until
+# the libraries change, and defined from there by each check
+# (support/quarn.bash): loading the libraries costs a process for each of
+# their files.
+unset QUARN_LIBRARIES
+libraries=${BATS_LIB_PATH:-/usr/lib/bats}
+if [[ -d ${QUARN_BUILD:-}/tests && -w $QUARN_BUILD/tests ]]; then
+  key=$(stat -c '%n %s %Y' "$libraries"/bats-support/src/*.bash "$libraries"/bats-assert/src/*.bash | cksum)
+  export QUARN_LIBRARIES=$QUARN_BUILD/tests/bats-libraries-${key%% *}.bash
+fi
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 bats --tap "${filter[@]}" "$file" | tee "$tap"
