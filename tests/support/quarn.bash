@@ -76,8 +76,12 @@ fi
 source "$quarn_libraries"
 quarn_untraced() { # COMMAND...: COMMAND with bats' tracing off
   local quarn_status=0
-  # The trap as the check has it: bats sets it once the file is loaded.
-  [[ -n ${quarn_trace:-} ]] || quarn_trace=$(trap -p DEBUG)
+  # The trap as the check has it (bats sets it once the file is loaded),
+  # read through a file: a command substitution would cost a process.
+  if [[ -z ${quarn_trace:-} ]]; then
+    trap -p DEBUG >"$BATS_RUN_TMPDIR/quarn-trace"
+    IFS= read -r quarn_trace <"$BATS_RUN_TMPDIR/quarn-trace" || true
+  fi
   trap - DEBUG
   "$@" || quarn_status=$?
   eval "$quarn_trace"

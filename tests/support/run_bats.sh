@@ -39,11 +39,13 @@ done
 # the libraries change, and defined from there by each check
 # (support/quarn.bash): loading the libraries costs a process for each of
 # their files.
-unset QUARN_LIBRARIES
+# A test run by another keeps the other's, where it cannot write its own.
 libraries=${BATS_LIB_PATH:-/usr/lib/bats}
 if [[ -d ${QUARN_BUILD:-}/tests && -w $QUARN_BUILD/tests ]]; then
   key=$(stat -c '%n %s %Y' "$libraries"/bats-support/src/*.bash "$libraries"/bats-assert/src/*.bash | cksum)
   export QUARN_LIBRARIES=$QUARN_BUILD/tests/bats-libraries-${key%% *}.bash
+elif [[ ! -r ${QUARN_LIBRARIES:-} ]]; then
+  unset QUARN_LIBRARIES
 fi
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
