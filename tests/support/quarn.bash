@@ -100,7 +100,11 @@ cannot_show() { skip "$1"; }
 need() {
   command -v "$1" >/dev/null || missing "$1 is not installed (Debian: $2)"
 }
-need_compiler() { need "$1" "$([[ $(basename "$1") == clang* ]] && echo clang || echo gcc)"; }
+need_compiler() {
+  local package=gcc
+  [[ ${1##*/} != clang* ]] || package=clang
+  need "$1" "$package"
+}
 need_library() {
   grep -q "^[[:space:]]*$1 " <<<"$("$(command -v ldconfig || echo /sbin/ldconfig)" -p)" ||
     missing "$1 is not installed (Debian: $2)"
