@@ -22,18 +22,14 @@ filter=()
 [[ -z ${QUARN_CHECK:-} ]] || filter=(--filter "$QUARN_CHECK")
 # The harness itself, as any tool a test needs: missing, it skips the test,
 # or fails it where QUARN_REQUIRE_TEST_TOOLS=1.
+# shellcheck source=missing_tool.sh
+source "${BASH_SOURCE[0]%/*}/missing_tool.sh"
 for part in bats:bats bats-support:bats-support bats-assert:bats-assert; do
   if [[ $part == bats:* ]] && command -v bats >/dev/null ||
     [[ -f ${BATS_LIB_PATH:-/usr/lib/bats}/${part%%:*}/load.bash ]]; then
     continue
   fi
-  reason="${part%%:*} is not installed (Debian: ${part#*:})"
-  if [[ ${QUARN_REQUIRE_TEST_TOOLS:-} == 1 ]]; then
-    echo "FAIL: $reason (QUARN_REQUIRE_TEST_TOOLS=1 makes a missing tool fail)"
-    exit 1
-  fi
-  echo "skip: $reason"
-  exit 77
+  missing_tool "${part%%:*} is not installed (Debian: ${part#*:})"
 done
 # The assertion libraries' functions, kept for the build under test until
 # the libraries change, and defined from there by each check
