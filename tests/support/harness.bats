@@ -27,6 +27,7 @@ run_fixture() { # FIXTURE: run_bats.sh on fixtures/FIXTURE, as ctest runs a test
   assert_equal "$status" 1
   assert_line "ok 1 a fact that holds"
   assert_line "not ok 2 the user's fact that does not hold"
+  assert_line "#   \`assert_output 'as expected'' failed"
   assert_line "# To rerun this test alone:   ctest --test-dir '/the/build' -R '^a_test\$' --output-on-failure"
   assert_line "# To rerun one failed check:  QUARN_CHECK='^the user.s fact that does not hold\$' ctest --test-dir '/the/build' -R '^a_test\$' -V"
 }
