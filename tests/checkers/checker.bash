@@ -63,7 +63,8 @@
 #   "at 0x..." or "by 0x...") are lines that are no frame.
 #   `prog.c:[[POP_LINE]]{{[: ]|$}}` ends the line's number: clang adds the
 #   column.
-load ../support/quarn
+# shellcheck source=../support/quarn.bash
+source "${BASH_SOURCE[0]%/*}/../support/quarn.bash"
 
 checker_setup() {
   local here=tests/checkers known=$BATS_FILE_TMPDIR/checker

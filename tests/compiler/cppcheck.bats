@@ -11,10 +11,10 @@ setup() {
   need cppcheck cppcheck
   need man man-db
   programs_of_own
-  command=$(once command page_commands tests/compiler/cppcheck.bats)
+  command=$(page_commands tests/compiler/cppcheck.bats)
   [[ $command == "cppcheck "* && $command != *$'\n'* ]] ||
     fail "orvek_memory(3) gives not one cppcheck command run by tests/compiler/cppcheck.bats, but: '$command'"
-  version=$(once version cppcheck_version)
+  version=$(cppcheck_version)
 }
 
 cppcheck_version() { cppcheck --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1; }
@@ -54,7 +54,7 @@ seen_by_this_version() {
 
 @test "cppcheck, run as orvek_memory(3) gives it, reports each marked misuse at its line" {
   local found line from id missed=""
-  found=$(once findings findings misuse_warned.c)
+  found=$(findings misuse_warned.c)
   while read -r line from id; do
     if ! seen_by_this_version "$from"; then
       echo "# note: cppcheck $version, before $from, does not see [$id] at line $line" >&3
@@ -69,7 +69,7 @@ seen_by_this_version() {
 
 @test "cppcheck reports nothing else in misuse_warned.c" {
   local found line from id expected_lines=" "
-  found=$(once findings findings misuse_warned.c)
+  found=$(findings misuse_warned.c)
   while read -r line from id; do
     seen_by_this_version "$from" && expected_lines+="$line "
   done < <(marks)

@@ -14,9 +14,6 @@
 #       whatever their mode in SOURCE
 #   checkout SOURCE DEST
 #       the same, as a git checkout that tracks them, as a user's clone does
-#   untraced COMMAND...
-#       COMMAND in a subshell without bats' tracing, which would slow each
-#       command of a long shell loop (a listing of the project's files)
 #   said LOG TEXT
 #       LOG holds TEXT, however CMake wrapped its message's lines
 #   cmake_error LOG TEXT
@@ -36,11 +33,9 @@ sub_build() {
   return 1
 }
 
-untraced() { (trap - DEBUG && "$@"); }
-
 copy_source() {
   mkdir -p "$2"
-  untraced project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf - && chmod -R u+w "$2"
+  project_files "$1" | (cd "$1" && tar -T - -cf -) | tar -C "$2" -xf - && chmod -R u+w "$2"
 }
 
 checkout() {

@@ -41,52 +41,11 @@
 #                               to SOURCE, into the array `shipped`: what
 #                               git tracks, but a packager's debian/; skips,
 #                               saying why, where git tracks nothing
-#   once NAME COMMAND...        COMMAND's standard output, run by the first
-#                               check of the file that asks for NAME and
-#                               read again by the others: a slow answer
-#                               that the checks of a file share
 #   copy_own FILE... DEST       copies files out of the source as the
 #                               test's own: writable, whatever their mode
 #                               in the source (a read-only tree)
-#   quarn_untraced COMMAND...   COMMAND with bats' tracing off (below): for
-#                               a helper of many commands whose failure is
-#                               its status alone
-# bats sources this file again for every check. Loading the libraries costs
-# some 40 ms (a process for each of their files), defining their functions
-# 1 ms: the first check keeps the functions that they define, for the build
-# under test (QUARN_LIBRARIES, set by run_bats.sh) or else for the run, and
-# the others define them from there. Each runs untraced: bats
-# traces every command of a check, to name the line that failed, at some
-# 0.3 ms a command, and an assertion loops over each line of an output. A
-# failed assertion is still named at the check's line that called it.
-quarn_libraries=${QUARN_LIBRARIES:-${BATS_RUN_TMPDIR:?}/quarn-libraries.bash}
-if [[ ! -s $quarn_libraries ]]; then
-  quarn_defined=$(compgen -A function | sort)
-  bats_load_library bats-support
-  bats_load_library bats-assert
-  mapfile -t quarn_functions < <(comm -13 <(echo "$quarn_defined") <(compgen -A function | sort))
-  {
-    declare -f "${quarn_functions[@]}" | sed 's/^\([A-Za-z_][A-Za-z0-9_]*\) () $/quarn_traced_\1 () /'
-    for quarn_function in "${quarn_functions[@]}"; do
-      printf '%s() { quarn_untraced quarn_traced_%s "$@"; }\n' "$quarn_function" "$quarn_function"
-    done
-  } >"$quarn_libraries.$$" && mv "$quarn_libraries.$$" "$quarn_libraries"
-fi
-# shellcheck source=/dev/null # written above
-source "$quarn_libraries"
-quarn_untraced() { # COMMAND...: COMMAND with bats' tracing off
-  local quarn_status=0
-  # The trap as the check has it (bats sets it once the file is loaded),
-  # read through a file: a command substitution would cost a process.
-  if [[ -z ${quarn_trace:-} ]]; then
-    trap -p DEBUG >"$BATS_RUN_TMPDIR/quarn-trace"
-    IFS= read -r quarn_trace <"$BATS_RUN_TMPDIR/quarn-trace" || true
-  fi
-  trap - DEBUG
-  "$@" || quarn_status=$?
-  eval "$quarn_trace"
-  return "$quarn_status"
-}
+bats_load_library bats-support
+bats_load_library bats-assert
 # shellcheck source=page.bash
 source "${BASH_SOURCE[0]%/*}/page.bash"
 
@@ -135,31 +94,24 @@ pkg_config_words() {
 }
 
 project_files() {
-  local builds=() file build
-  local -A tracked=()
-  mapfile -t builds < <(cd "$1" && find . -name .git -prune -o -name CMakeCache.txt -printf '%h/\n' | sed 's|^\./||')
-  if command -v git >/dev/null && git -C "$1" rev-parse --show-toplevel >/dev/null 2>&1; then
-    while IFS= read -r file; do
-      tracked[$file]=1
-    done < <(git -C "$1" ls-files --cached)
-  fi
-  {
-    if ((${#tracked[@]} > 0)); then
-      git -C "$1" ls-files --cached --others --exclude-standard
+  (
+    cd "$1" || exit
+    # Build folders, wherever they are: what a build wrote is no source.
+    builds=$(find . -name .git -prune -o -name CMakeCache.txt -printf '%h/\n' | sed 's|^\./||')
+    if command -v git >/dev/null && [[ -n $(git ls-files --cached 2>/dev/null) ]]; then
+      git ls-files --cached | grep -vxF -f <(git ls-files --deleted; echo CMakeUserPresets.json)
+      # A new file is a source only where it is text: a program that the
+      # user built in the tree (the README's a.out) is the user's.
+      git ls-files --others --exclude-standard | text_files
     else
-      (cd "$1" && find . -name .git -prune -o -type f -print | sed 's|^\./||')
-    fi
-  } | while IFS= read -r file; do
-    [[ -f $1/$file && $file != CMakeUserPresets.json ]] || continue
-    # A new file is a source only where it is text: a program that the
-    # user built in the tree (the README's a.out) is the user's.
-    [[ -n ${tracked[$file]:-} ]] || grep -qI . "$1/$file" || continue
-    for build in "${builds[@]}"; do
-      [[ $file != "$build"* ]] || continue 2
-    done
-    printf '%s\n' "$file"
-  done
+      find . -name .git -prune -o -type f -print | sed 's|^\./||' | text_files
+    fi | grep -vxF CMakeUserPresets.json | awk -v builds="$builds" '
+      BEGIN {n = split(builds, build, "\n")}
+      {for (i = 1; i <= n; i++) if (build[i] != "" && index($0, build[i]) == 1) next; print}' | sort -u
+  )
 }
+# The names on standard input of the files that hold text.
+text_files() { xargs -r -d '\n' grep -lI -- . || true; }
 shipped_files() {
   need git git
   local file
@@ -171,12 +123,3 @@ shipped_files() {
     cannot_show "git tracks no file in $1: the project's files are known where git tracks them, as in CI's clean checkout"
 }
 copy_own() { cp --no-preserve=mode -- "$@"; }
-once() {
-  local answer=$BATS_FILE_TMPDIR/once-$1 lines
-  if [[ ! -e $answer ]]; then
-    "${@:2}" >"$answer.new" || return
-    mv "$answer.new" "$answer"
-  fi
-  mapfile -t lines <"$answer"
-  ((${#lines[@]} == 0)) || printf '%s\n' "${lines[@]}"
-}

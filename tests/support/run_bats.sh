@@ -24,25 +24,11 @@ filter=()
 # or fails it where QUARN_REQUIRE_TEST_TOOLS=1.
 # shellcheck source=missing_tool.sh
 source "${BASH_SOURCE[0]%/*}/missing_tool.sh"
-for part in bats:bats bats-support:bats-support bats-assert:bats-assert; do
-  if [[ $part == bats:* ]] && command -v bats >/dev/null ||
-    [[ -f ${BATS_LIB_PATH:-/usr/lib/bats}/${part%%:*}/load.bash ]]; then
-    continue
-  fi
-  missing_tool "${part%%:*} is not installed (Debian: ${part#*:})"
+command -v bats >/dev/null || missing_tool "bats is not installed (Debian: bats)"
+for library in bats-support bats-assert; do
+  [[ -f ${BATS_LIB_PATH:-/usr/lib/bats}/$library/load.bash ]] ||
+    missing_tool "$library is not installed (Debian: $library)"
 done
-# The assertion libraries' functions, kept for the build under test until
-# the libraries change, and defined from there by each check
-# (support/quarn.bash): loading the libraries costs a process for each of
-# their files.
-# A test run by another keeps the other's, where it cannot write its own.
-libraries=${BATS_LIB_PATH:-/usr/lib/bats}
-if [[ -d ${QUARN_BUILD:-}/tests && -w $QUARN_BUILD/tests ]]; then
-  key=$(stat -c '%n %s %Y' "$libraries"/bats-support/src/*.bash "$libraries"/bats-assert/src/*.bash | cksum)
-  export QUARN_LIBRARIES=$QUARN_BUILD/tests/bats-libraries-${key%% *}.bash
-elif [[ ! -r ${QUARN_LIBRARIES:-} ]]; then
-  unset QUARN_LIBRARIES
-fi
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 bats --tap "${filter[@]}" "$file" | tee "$tap"
