@@ -25,6 +25,21 @@ setup_file() { move_installed; }
   assert_success
 }
 
+# The one list of deliverables (cmake/Deliverables.cmake) is what the
+# checks of the built files read: a program or library installed without
+# being listed there would go unread.
+@test "the programs and libraries installed are exactly the deliverables that the build lists" {
+  local file installed=() listed=()
+  while IFS= read -r -d '' file; do
+    [[ $(head -c 4 "$file") == $'\x7fELF' ]] && installed+=("$(basename "$file")")
+  done < <(find "$MOVED" -type f -print0)
+  for file in "$QUARN_DELIVERABLES"/*/file; do
+    listed+=("$(basename "$(<"$file")")")
+  done
+  run diff <(printf '%s\n' "${listed[@]}" | sort) <(printf '%s\n' "${installed[@]}" | sort)
+  assert_success
+}
+
 @test "the library's SONAME liborvek_memory_debug.so.0 is a link to the library of the installed version" {
   local version
   version=$(installed_version)

@@ -45,26 +45,17 @@ setup() {
   assert_output "CMAKE_BUILD_TYPE:STRING="
 }
 
-# The deliverables, read by the checks of every built deliverable
-# (tests/artifacts/deliverable.bats) against the hardening that ships; each
-# with the stand-in that it links, if any.
+# The deliverables, as this project's build lists them in the parent's
+# build folder, read by the checks of every built deliverable
+# (tests/artifacts/deliverable.bats) against the hardening that ships.
 @test "the deliverables built by the parent are hardened as shipped" {
-  local row name file stand_in linked objects environment=(QUARN_DELIVERABLES="quarn2_version quarn_vadel_version orvek_memory_debug")
-  for row in quarn2_version:quarn2_version:libquarn2.so.2 quarn_vadel_version:quarn_vadel_version:libquarn_vadel.so.1 \
-    orvek_memory_debug:liborvek_memory_debug.so.0:; do
-    IFS=: read -r name file stand_in <<<"$row"
-    file=$(find "$parent" -name "$file" ! -type d)
-    linked=""
-    [[ -z $stand_in ]] || linked=$(find "$parent" -path "*/stand-ins/*" -name "$stand_in" ! -type d)
-    objects=$(find "$parent" -path "*/$name.dir/*.o" | tr '\n' ':')
-    [[ -n $file && -n $objects ]] || fail "the parent built no $name or none of its objects"
-    environment+=("QUARN_DELIVERABLE_FILE_$name=$file" "QUARN_DELIVERABLE_OBJECTS_$name=${objects%:}"
-      "QUARN_DELIVERABLE_LINKED_$name=$linked")
-  done
+  local list
+  list=$(find "$parent" -type d -name deliverables -path '*/quarn_orvek-build/*')
+  [[ -n $list ]] || fail "the parent's build holds no list of this project's deliverables"
   # The check filter, if any, is this file's, not the inner file's; a
   # failure is rerun as this test.
   run env -u QUARN_CHECK "$QUARN_SOURCE/tests/support/run_bats.sh" "$QUARN_TEST" \
-    "$QUARN_SOURCE/tests/artifacts/deliverable.bats" "${environment[@]}" \
+    "$QUARN_SOURCE/tests/artifacts/deliverable.bats" QUARN_DELIVERABLES="$list" \
     QUARN_EXPECT_OPTIMISATION=-O2 QUARN_EXPECT_FORTIFY=2
   assert_success
 }
