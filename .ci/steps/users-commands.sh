@@ -76,26 +76,23 @@ grep -q 'ORVEK_MEMORY(3)' <<<"$(man orvek_memory 2>/dev/null)" || fails "man orv
 # shows, against the install that pkg-config finds.
 libdir=$(dirname "$(pkg-config --variable=pcfiledir orvek_memory_debug)")
 cd "$clone"
-# Every memory checker's file, named as ctest names it: the sanitizers with
-# each compiler, the other tools with cc.
-tests=()
-for file in tests/checkers/*.bats; do
-  checker=$(basename "$file" .bats)
-  case $checker in
-    asan | tsan)
-      for compiler in cc clang; do
-        tests+=("user_reports_${checker}_$compiler $file QUARN_COMPILER=$compiler")
-      done ;;
-    *) tests+=("user_reports_$checker $file") ;;
-  esac
-done
-tests+=("cppcheck_sees_misuse tests/compiler/cppcheck.bats")
+# Every memory checker's test, and cppcheck's, as the build that made this
+# install registers them (ctest's own list, read with jq): a new checker
+# runs here without a change to this file.
+[[ -f build/CTestTestfile.cmake ]] || fails "no build with tests in $clone/build, where the README's install built"
+mapfile -t tests < <(ctest --test-dir build --show-only=json-v1 | jq -r '.tests[]
+  | select(([.properties[] | select(.name == "LABELS") | .value[]] | index("checkers")) or .name == "cppcheck_sees_misuse")
+  | .command[1:] | @sh')
+((${#tests[@]} > 1)) || fails "the build registers no checker's test"
 facts=("QUARN_SOURCE=$clone" QUARN_INSTALLED=/ "QUARN_LIBDIR=$libdir" "QUARN_MANDIR=$mandir"
   QUARN_EXPECT_OPTIMISATION=-O2 QUARN_REQUIRE_TEST_TOOLS=1)
+words=()
 for test in "${tests[@]}"; do
-  read -ra words <<<"$test"
-  echo "::: ${words[0]} (${words[1]}), with orvek_memory(3)'s commands"
-  checked=$(bash tests/support/run_bats.sh "${words[@]:0:2}" "${facts[@]}" "${words[@]:2}" 2>&1) ||
+  # The test's name, its file and its registered facts, then this
+  # install's, which take their place.
+  eval "words=($test)"
+  echo "::: ${words[0]} (${words[1]#"$clone"/}), with orvek_memory(3)'s commands"
+  checked=$(bash tests/support/run_bats.sh "${words[@]}" "${facts[@]}" 2>&1) ||
     { printf '%s\n' "$checked"; fails "${words[0]} failed"; }
   grep -E '^(1\.\.[0-9]+|(not )?ok )' <<<"$checked"
 done
