@@ -59,6 +59,7 @@ run "the example, built through find_package," \
 run "the README's AddressSanitizer command" "$(cd "$clone" && readme_block "Finding misuse" sh 1)"
 
 mapfile -t commands < <(page_commands tests/compiler/cppcheck.bats "$page")
+wait $! || fails "orvek_memory(3) could not be read: $page (why, above)"
 ((${#commands[@]} == 1)) || fails "orvek_memory(3) gives ${#commands[@]} cppcheck commands, not one"
 echo "\$ ${commands[0]}"
 checked=$(bash -c "${commands[0]}" 2>&1) || { printf '%s\n' "$checked"; fails "cppcheck failed"; }

@@ -17,6 +17,7 @@ page=$HOME/.local/share/man/man3/orvek_memory.3
 # shellcheck source=../../tests/support/page.bash
 source "$ci/../tests/support/page.bash"
 mapfile -t commands < <(page_commands .ci/steps/users-tsan-library.sh "$page")
+wait $! || fails "orvek_memory(3) could not be read: $page (why, above)"
 ((${#commands[@]} == 4)) ||
   fails "orvek_memory(3) gives this file ${#commands[@]} commands, not four: build, install, and build and run a program"
 # From nothing, as on a rerun.

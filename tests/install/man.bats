@@ -98,13 +98,39 @@ reads_page() {
 }
 
 @test "each file that orvek_memory(3) names as running its commands reads them from the page" {
-  local file wrong=()
+  local file wrong=() runs
+  runs=$(page_runs "$(library_page)")
   while IFS= read -r file; do
     if [[ ! -f $QUARN_SOURCE/$file ]]; then
       wrong+=("$file (no such file in the project)")
     elif ! reads_page "$file"; then
       wrong+=("$file (reads no command from the page)")
     fi
-  done < <(page_runs "$(library_page)" | cut -f1 | tr ' ' '\n' | sed '/^$/d' | sort -u)
+  done < <(cut -f1 <<<"$runs" | tr ' ' '\n' | sed '/^$/d' | sort -u)
   ((${#wrong[@]} == 0)) || fail "$(printf '%s\n' "files that orvek_memory(3) names as running its commands, but that run none:" "${wrong[@]}")"
+}
+
+# What man cannot render as a page fails page_runs, saying why: read as a
+# page without commands, it would leave every file that the page names
+# unrun, unseen.
+without_man() { # COMMAND...: COMMAND where PATH holds sed and awk alone
+  local PATH=$BATS_TEST_TMPDIR/bin
+  "$@"
+}
+@test "page_runs fails, saying why, on a page that cannot be rendered, rather than giving no command" {
+  local text=$BATS_TEST_TMPDIR/text.3
+  mkdir "$BATS_TEST_TMPDIR/bin"
+  ln -s "$(command -v sed)" "$(command -v awk)" "$BATS_TEST_TMPDIR/bin/"
+  # Text that man renders, with a command on a line of its own, but no page.
+  printf '%s\n' .nf '.\" run by: tests/install/man.bats' '$ ls' >"$text"
+  run page_runs "$text"
+  assert_failure
+  assert_output --partial "$text"
+  refute_output --partial $'\tls'
+  run page_runs "$BATS_TEST_TMPDIR/none.3"
+  assert_failure
+  assert_output --partial "$BATS_TEST_TMPDIR/none.3: No such file or directory"
+  run without_man page_runs "$(library_page)"
+  assert_failure
+  assert_output --partial "man: command not found"
 }

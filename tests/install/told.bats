@@ -58,9 +58,10 @@ in_fresh_shell() { # NAME COMMAND: COMMAND where the lines that the install NAME
 # printed.
 through_find_package='cmake -S '$(printf %q "$QUARN_SOURCE/tests/install/consumer")' -B build -DEXAMPLE_SOURCE=$PWD/example.c >/dev/null 2>&1 &&
   cmake --build build >/dev/null 2>&1 && sed -n "s/^orvek_memory_debug_DIR:PATH=//p" build/CMakeCache.txt && build/consumer'
-# The commands of the page that this file runs, as the user reads them.
+# The commands of the page that this file runs, as the user reads them. A
+# check calls `need man man-db` first, itself: a skip inside $(...) would
+# end the subshell alone.
 page_commands_run_here() {
-  need man man-db
   page_commands tests/install/told.bats "$MOVED/$MANDIR/man3/orvek_memory.3"
 }
 
@@ -91,6 +92,7 @@ page_commands_run_here() {
 
 @test "pasted into a fresh shell, the told lines build the example by orvek_memory(3)'s command, and it runs" {
   need pkg-config pkgconf
+  need man man-db
   local commands command
   commands=$(page_commands_run_here)
   [[ -n $commands ]] || fail "orvek_memory(3) names tests/install/told.bats as running none of its commands"
@@ -102,6 +104,7 @@ page_commands_run_here() {
 
 @test "pasted into a fresh shell, the told lines make the example built by the page's command load the install's library" {
   need pkg-config pkgconf
+  need man man-db
   local commands
   commands=$(page_commands_run_here)
   [[ -n $commands ]] || fail "orvek_memory(3) names tests/install/told.bats as running none of its commands"
