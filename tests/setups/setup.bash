@@ -53,10 +53,10 @@ suite_run() {
 # option to its ctest: its steps are run one by one, as the workflow runs
 # them, the test step writing the report too.
 readme_test_command() {
-  local type name
+  local steps type name
   # shellcheck source=../../.ci/readme.sh
   source "$QUARN_SOURCE/.ci/readme.sh"
-  (cd "$1" && quick_start >/dev/null) || return
+  (cd "$1" && quick_start >/dev/null) && steps=$(workflow_steps "$1/CMakePresets.json" default) || return
   while read -r type name; do
     case $type in
       configure) (cd "$1" && cmake --preset "$name") ;;
@@ -64,7 +64,7 @@ readme_test_command() {
       test) (cd "$1" && ctest --preset "$name" "${JUNIT_OPTIONS[@]}") ;;
       *) echo "the workflow's $type step is not run here" && false ;;
     esac || return
-  done < <(workflow_steps "$1/CMakePresets.json" default)
+  done <<<"$steps"
 }
 workflow_steps() { # PRESETS_FILE WORKFLOW: its steps, one a line as "TYPE NAME"
   python3 -c 'import json, sys
