@@ -19,7 +19,8 @@
 #                       suite as that builder does; the others read what
 #                       it left
 #   readme_test_command TREE
-#                       the README's test command in TREE, writing JUNIT
+#                       the README's test command in TREE, as typed; its
+#                       report is kept as JUNIT
 #   suite_passes, suite_summarised, skips_expected MAY_SKIP...,
 #   listed_skipped MAY_SKIP...
 #                       the checks that every set-up makes
@@ -49,28 +50,17 @@ suite_run() {
   echo "$status" >"$SETUP_WORK/status"
 }
 
-# The README's test command is a workflow preset, and a workflow passes no
-# option to its ctest: its steps are run one by one, as the workflow runs
-# them, the test step writing the report too.
+# The README's test command, as typed, in TREE: its test preset writes
+# ctest's report into the build folder (CMakePresets.json), kept as JUNIT.
 readme_test_command() {
-  local steps type name
+  local command
   # shellcheck source=../../.ci/readme.sh
   source "$QUARN_SOURCE/.ci/readme.sh"
-  (cd "$1" && quick_start >/dev/null) && steps=$(workflow_steps "$1/CMakePresets.json" default) || return
-  while read -r type name; do
-    case $type in
-      configure) (cd "$1" && cmake --preset "$name") ;;
-      build) (cd "$1" && cmake --build --preset "$name") ;;
-      test) (cd "$1" && ctest --preset "$name" "${JUNIT_OPTIONS[@]}") ;;
-      *) echo "the workflow's $type step is not run here" && false ;;
-    esac || return
-  done <<<"$steps"
-}
-workflow_steps() { # PRESETS_FILE WORKFLOW: its steps, one a line as "TYPE NAME"
-  python3 -c 'import json, sys
-workflows = json.load(open(sys.argv[1]))["workflowPresets"]
-for step in next(w for w in workflows if w["name"] == sys.argv[2])["steps"]:
-    print(step["type"], step["name"])' "$@"
+  command=$(cd "$1" && quick_start | tail -n 1) || return
+  (cd "$1" && bash -c "$command")
+  local status=$?
+  cp "$1/build/default/junit.xml" "$JUNIT" 2>/dev/null
+  return "$status"
 }
 
 suite_results() { # tests|skips: what the report says (suite_results.py)
