@@ -52,24 +52,30 @@ setup_file() { move_installed; }
   assert_output ""
 }
 
-# Installed, a tool finds its library where the system keeps it, and needs
-# its own package's library and the C library alone.
-tools=(quarn2_version:libquarn2.so.2 quarn_vadel_version:libquarn_vadel.so.1)
+# Installed, a deliverable finds its libraries where the system keeps them:
+# no run path, and exactly the libraries it declares (cmake/Deliverables.cmake).
+# installed_file NAME: the installed copy of the listed deliverable NAME.
+installed_file() { find "$MOVED" -type f -name "$(basename "$(<"$QUARN_DELIVERABLES/$1/file")")"; }
 
-@test "the installed tools carry no run path" {
-  local tool carrying=()
-  for tool in "${tools[@]%%:*}"; do
-    if grep -Eq 'R(UN)?PATH' <<<"$(readelf -d "$MOVED/$BINDIR/$tool")"; then carrying+=("$tool"); fi
+@test "no installed deliverable carries a run path" {
+  local folder carrying=()
+  for folder in "$QUARN_DELIVERABLES"/*/; do
+    if readelf -d "$(installed_file "$(basename "$folder")")" | grep -Eq 'R(UN)?PATH'; then
+      carrying+=("$(basename "$folder")")
+    fi
   done
   ((${#carrying[@]} == 0)) || fail "a run path in: ${carrying[*]}"
 }
 
-@test "each installed tool needs exactly its outside library and libc.so.6" {
-  local tool needed
-  for tool in "${tools[@]}"; do
-    needed=$(readelf -d "$MOVED/$BINDIR/${tool%%:*}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
-    assert_equal "${tool%%:*} needs: $needed" "${tool%%:*} needs: $(printf '%s\n' "${tool#*:}" libc.so.6 | sort)"
+@test "each installed deliverable needs exactly the libraries that it declares" {
+  local folder name wrong=""
+  for folder in "$QUARN_DELIVERABLES"/*/; do
+    name=$(basename "$folder")
+    needed=$(readelf -d "$(installed_file "$name")" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
+    [[ $needed == "$(sort "$folder/needs" | paste -sd ' ')" ]] ||
+      wrong+="$name needs: $needed; declared: $(paste -sd ' ' "$folder/needs")"$'\n'
   done
+  [[ -z $wrong ]] || fail "$wrong"
 }
 
 @test "NEWS leads with the installed version" {
