@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The README's test command in a user's checkout, with the source and build
-# folders at a path with a space.
+# folders at a path with a space, and the tools built there run.
 load ../support/quarn
 load setup
 
@@ -32,4 +32,15 @@ build() {
 
 @test "every test whose checks the set-up cannot show skipped them there" {
   listed_skipped "${may_skip[@]}"
+}
+
+# The README's lines of the tools, from the build folder below the space,
+# where the tools find the stand-ins through their run path.
+@test "the tools built there print their lines" {
+  run "$tree/build/default/version/quarn2_version"
+  assert_success
+  assert_output --regexp '^QUARN-client-[0-9][^[:space:]]*$'
+  run "$tree/build/default/version/quarn_vadel_version"
+  assert_success
+  assert_output 'quarn-vadel--1.24.3'
 }
