@@ -25,13 +25,16 @@ done
 # The C library's start files import these in every program, weak or not.
 start_files="__libc_start_main __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable"
 
-# What the platform's tools say of each deliverable, asked once for the
-# file: $answers/NAME.WHAT.
+# What the platform's tools say of each deliverable, and what it declares,
+# sorted, asked once for the file: $answers/NAME.WHAT.
 answers=$BATS_FILE_TMPDIR
 setup_file() {
-  command -v readelf >/dev/null && command -v nm >/dev/null || return 0
-  local name file
+  local name file fact
   for name in "${deliverables[@]}"; do
+    for fact in needs imports exports; do
+      sort "$list/$name/$fact" | paste -sd ' ' >"$answers/$name.declared-$fact"
+    done
+    command -v readelf >/dev/null && command -v nm >/dev/null || continue
     file=$(<"$list/$name/file")
     [[ -f $file ]] || continue
     readelf -hW "$file" >"$answers/$name.header"
@@ -57,9 +60,9 @@ setup() {
 
 # every FACT: FACT, a function below, holds for every deliverable. It runs
 # with the deliverable's facts set (name, kind, file, soname, the arrays
-# objects and linked, and the words needs, imports, exports and frames),
-# and says what it found where it does not hold. The check fails naming
-# each deliverable that FACT fails for.
+# objects, linked and frames, and needs, imports and exports as sorted
+# words), and says what it found where it does not hold. The check fails
+# naming each deliverable that FACT fails for.
 every() {
   local name said failed=""
   for name in "${deliverables[@]}"; do
@@ -68,12 +71,16 @@ every() {
   [[ -z $failed ]] || fail "$failed"
 }
 facts_of() { # NAME
-  name=$1
-  kind=$(<"$list/$name/kind") file=$(<"$list/$name/file") soname=$(<"$list/$name/soname")
+  name=$1 kind="" file="" soname="" needs="" imports="" exports=""
+  read -r kind <"$list/$name/kind" || true
+  read -r file <"$list/$name/file" || true
+  read -r soname <"$list/$name/soname" || true
   mapfile -t objects <"$list/$name/objects"
   mapfile -t linked <"$list/$name/linked"
-  needs=$(sorted <"$list/$name/needs") imports=$(sorted <"$list/$name/imports")
-  exports=$(sorted <"$list/$name/exports") frames=$(<"$list/$name/frames")
+  mapfile -t frames <"$list/$name/frames"
+  read -r needs <"$answers/$name.declared-needs" || true
+  read -r imports <"$answers/$name.declared-imports" || true
+  read -r exports <"$answers/$name.declared-exports" || true
   [[ -f $file ]] || { echo "no such built file: '$file'"; return 1; }
 }
 # The lines on standard input, sorted, as words on one line.
@@ -231,9 +238,9 @@ fortify_level() {
 # before it calls anything (the compiler may schedule an instruction in
 # between), so that an unwinder walking frame pointers finds its caller.
 frames_kept() {
-  [[ -n $frames ]] || { not_read "declares no function whose frame an unwinder must find"; return 0; }
+  ((${#frames[@]} > 0)) || { not_read "declares no function whose frame an unwinder must find"; return 0; }
   local symbol prologue lost=""
-  for symbol in $frames; do
+  for symbol in "${frames[@]}"; do
     prologue=$(objdump -d --no-show-raw-insn --disassemble="$symbol" "$file" |
       awk -v s="<$symbol>:" '$2 == s {on = 1; next} on && /^$/ {exit}
         on {sub(/^[^\t]*\t/, ""); gsub(/ +/, " "); if ($1 == "call" || $1 == "jmp") exit; printf "%s; ", $0}')
