@@ -19,8 +19,10 @@ setup() {
   assert_output --partial .debug_info
 }
 
-# Any difference fails, an added or a removed export too: this is the one
-# check of the export set, which is part of the interface.
+# Any difference fails, an added or a removed export too. The names of the
+# exports, of every deliverable, are also read by the checks of the built
+# files against what each declares (artifacts/deliverable.bats); here the
+# types and signatures behind them are compared as well.
 @test "the library's ABI is the committed one, each export and each public type" {
   run abidiff --fail-no-debug-info --drop-private-types --hd2 "$QUARN_ABI_HEADERS" "$QUARN_ABI_BASELINE" \
     "$QUARN_ABI_LIBRARY"

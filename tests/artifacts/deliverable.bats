@@ -32,7 +32,7 @@ setup_file() {
   local name file fact
   for name in "${deliverables[@]}"; do
     for fact in needs imports exports; do
-      sort "$list/$name/$fact" | paste -sd ' ' >"$answers/$name.declared-$fact"
+      sorted <"$list/$name/$fact" >"$answers/$name.declared-$fact"
     done
     command -v readelf >/dev/null && command -v nm >/dev/null || continue
     file=$(<"$list/$name/file")
